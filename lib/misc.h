@@ -1,0 +1,31 @@
+// Small helpers shared by the engine and the puzzles.
+#ifndef TESSIVANE_LIB_MISC_H
+#define TESSIVANE_LIB_MISC_H
+
+#include "engine/puzzle.h"
+
+struct rng;
+
+// Exchanges n bytes at a and b (which must not overlap).
+void swap_blocks(void *a, void *b, int n);
+// Shuffles n elements of size bytes; exactly n - 1 draws, from i = n - 1 down.
+void shuffle_array(void *base, int n, int size, rng *r);
+// Moves (x, y) one step for the four cursor codes, wrapping or clamping.
+void cursor_step(int button, int *x, int *y, int w, int h, bool wrap);
+
+char *hex_encode(const unsigned char *bytes, int len);
+// Reads exactly 2 * len characters; non-digits count as 0.
+unsigned char *hex_decode(const char *text, int len);
+
+void option_items_free(option_item *items);
+void key_bindings_free(key_binding *keys, int n);
+
+// Pads name with spaces to width - 1 characters and terminates it.
+void pad_copy(char *dst, int width, const char *name);
+
+// Writes the host's background into colour bg and derives a highlight (x1.2)
+// and a lowlight (x0.8) from it; -1 leaves that colour alone.
+void colours_with_highlights(void *host_handle, float *colours, int bg, int highlight,
+                             int lowlight);
+
+#endif

@@ -1,0 +1,17 @@
+#include "puzzles/catalogue.h"
+
+#include <cstring>
+
+const puzzle_ops *const puzzle_catalogue[] = {
+    nullptr,
+};
+
+int puzzle_catalogue_count() {
+    return static_cast<int>(sizeof(puzzle_catalogue) / sizeof(puzzle_catalogue[0])) - 1;
+}
+
+const puzzle_ops *puzzle_by_title(const char *title) {
+    for (int i = 0; puzzle_catalogue[i]; i++)
+        if (std::strcmp(puzzle_catalogue[i]->title, title) == 0) return puzzle_catalogue[i];
+    return nullptr;
+}

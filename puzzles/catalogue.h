@@ -1,0 +1,15 @@
+// Every puzzle of the collection, sorted by title in byte order.
+#ifndef TESSIVANE_PUZZLES_CATALOGUE_H
+#define TESSIVANE_PUZZLES_CATALOGUE_H
+
+#include "engine/puzzle.h"
+
+extern const puzzle_ops clusters;
+
+// Null-terminated, sorted by title (strcmp).
+extern const puzzle_ops *const puzzle_catalogue[];
+int puzzle_catalogue_count();
+// The puzzle with this title, or null.
+const puzzle_ops *puzzle_by_title(const char *title);
+
+#endif
