@@ -1,0 +1,109 @@
+#include "lib/misc.h"
+
+#include <cstring>
+
+#include "lib/host.h"
+#include "lib/memory.h"
+#include "lib/random.h"
+
+void swap_blocks(void *av, void *bv, int n) {
+    unsigned char tmp[512];
+    unsigned char *a = static_cast<unsigned char *>(av), *b = static_cast<unsigned char *>(bv);
+    while (n > 0) {
+        int chunk = n < 512 ? n : 512;
+        std::memcpy(tmp, a, chunk);
+        std::memcpy(a, b, chunk);
+        std::memcpy(b, tmp, chunk);
+        a += chunk;
+        b += chunk;
+        n -= chunk;
+    }
+}
+
+void shuffle_array(void *base, int n, int size, rng *r) {
+    unsigned char *array = static_cast<unsigned char *>(base);
+    for (int i = n - 1; i > 0; i--) {
+        int j = rng_below(r, i + 1);
+        if (j != i) swap_blocks(array + size * i, array + size * j, size);
+    }
+}
+
+void cursor_step(int button, int *x, int *y, int w, int h, bool wrap) {
+    int dx = 0, dy = 0;
+    switch (button) {
+    case INPUT_CURSOR_UP: dy = -1; break;
+    case INPUT_CURSOR_DOWN: dy = 1; break;
+    case INPUT_CURSOR_LEFT: dx = -1; break;
+    case INPUT_CURSOR_RIGHT: dx = 1; break;
+    default: return;
+    }
+    if (wrap) {
+        *x = (*x + dx + w) % w;
+        *y = (*y + dy + h) % h;
+    } else {
+        *x = *x + dx < 0 ? 0 : (*x + dx > w - 1 ? w - 1 : *x + dx);
+        *y = *y + dy < 0 ? 0 : (*y + dy > h - 1 ? h - 1 : *y + dy);
+    }
+}
+
+char *hex_encode(const unsigned char *bytes, int len) {
+    static const char digits[] = "0123456789abcdef";
+    char *ret = static_cast<char *>(safe_malloc(2 * static_cast<size_t>(len > 0 ? len : 0) + 1));
+    for (int i = 0; i < len; i++) {
+        ret[2 * i] = digits[bytes[i] >> 4];
+        ret[2 * i + 1] = digits[bytes[i] & 0xf];
+    }
+    ret[2 * (len > 0 ? len : 0)] = '\0';
+    return ret;
+}
+
+static int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+unsigned char *hex_decode(const char *text, int len) {
+    unsigned char *ret = static_cast<unsigned char *>(safe_malloc(len > 0 ? len : 1));
+    for (int i = 0; i < len; i++)
+        ret[i] = static_cast<unsigned char>(hex_digit(text[2 * i]) * 16 + hex_digit(text[2 * i + 1]));
+    return ret;
+}
+
+void option_items_free(option_item *items) {
+    if (!items) return;
+    for (option_item *it = items; it->type != OPT_END; it++)
+        if (it->type == OPT_TEXT) safe_free(it->text);
+    safe_free(items);
+}
+
+void key_bindings_free(key_binding *keys, int n) {
+    if (!keys) return;
+    for (int i = 0; i < n; i++) safe_free(keys[i].label);
+    safe_free(keys);
+}
+
+void pad_copy(char *dst, int width, const char *name) {
+    std::memset(dst, ' ', width - 1);
+    size_t len = std::strlen(name);
+    if (len > static_cast<size_t>(width - 1)) len = width - 1;
+    std::memcpy(dst, name, len);
+    dst[width - 1] = '\0';
+}
+
+void colours_with_highlights(void *host_handle, float *colours, int bg, int highlight,
+                             int lowlight) {
+    float *b = colours + 3 * bg;
+    defaultBackgroundColour(host_handle, b);
+    float m = b[0];
+    if (b[1] > m) m = b[1];
+    if (b[2] > m) m = b[2];
+    m = m * 1.2f;
+    if (m > 1.0f)
+        for (int i = 0; i < 3; i++) b[i] /= m;
+    for (int i = 0; i < 3; i++) {
+        if (highlight >= 0) colours[3 * highlight + i] = b[i] * 1.2f;
+        if (lowlight >= 0) colours[3 * lowlight + i] = b[i] * 0.8f;
+    }
+}

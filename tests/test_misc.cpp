@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "lib/memory.h"
+#include "lib/misc.h"
+#include "lib/random.h"
+
+TEST(Misc, ShuffleDrawsExactlyNMinusOneTimes) {
+    for (int n : {0, 1, 2, 10}) {
+        rng *a = rng_new("s", 1), *b = rng_new("s", 1);
+        std::vector<int> v(n);
+        for (int i = 0; i < n; i++) v[i] = i;
+        shuffle_array(v.data(), n, sizeof(int), a);
+        // Replay the draws by hand on the second generator.
+        std::vector<int> w(n);
+        for (int i = 0; i < n; i++) w[i] = i;
+        for (int i = n - 1; i > 0; i--) std::swap(w[i], w[rng_below(b, i + 1)]);
+        EXPECT_EQ(v, w);
+        EXPECT_EQ(rng_bits(a, 32), rng_bits(b, 32)) << n;
+        rng_free(a);
+        rng_free(b);
+    }
+}
+
+TEST(Misc, SwapBlocksAcrossChunks) {
+    std::vector<unsigned char> a(1000), b(1000);
+    for (int i = 0; i < 1000; i++) a[i] = static_cast<unsigned char>(i), b[i] = static_cast<unsigned char>(255 - i % 256);
+    auto a0 = a, b0 = b;
+    swap_blocks(a.data(), b.data(), 1000);
+    EXPECT_EQ(a, b0);
+    EXPECT_EQ(b, a0);
+    swap_blocks(a.data(), b.data(), 0);
+    EXPECT_EQ(a, b0);
+}
+
+TEST(Misc, CursorStepClampsOrWraps) {
+    struct {
+        int button, x, y;
+        bool wrap;
+        int ex, ey;
+    } cases[] = {
+        {INPUT_CURSOR_LEFT, 0, 0, false, 0, 0},
+        {INPUT_CURSOR_LEFT, 0, 0, true, 4, 0},
+        {INPUT_CURSOR_UP, 2, 0, true, 2, 2},
+        {INPUT_CURSOR_DOWN, 2, 2, false, 2, 2},
+        {INPUT_CURSOR_RIGHT, 4, 1, true, 0, 1},
+        {INPUT_CURSOR_RIGHT | INPUT_MOD_1, 1, 1, false, 1, 1},
+        {'a', 1, 1, false, 1, 1},
+    };
+    for (auto &c : cases) {
+        int x = c.x, y = c.y;
+        cursor_step(c.button, &x, &y, 5, 3, c.wrap);
+        EXPECT_EQ(x, c.ex) << c.button;
+        EXPECT_EQ(y, c.ey) << c.button;
+    }
+}
+
+TEST(Misc, HexEncodeDecode) {
+    unsigned char bytes[2] = {0x00, 0xab};
+    char *text = hex_encode(bytes, 2);
+    EXPECT_STREQ(text, "00ab");
+    unsigned char *back = hex_decode("00AB", 2);
+    EXPECT_EQ(memcmp(back, bytes, 2), 0);
+    safe_free(back);
+    back = hex_decode("zz1g", 2);  // non-digits read as 0
+    EXPECT_EQ(back[0], 0);
+    EXPECT_EQ(back[1], 0x10);
+    safe_free(back);
+    safe_free(text);
+}
+
+TEST(Misc, PadCopy) {
+    char buf[9];
+    pad_copy(buf, 9, "UI");
+    EXPECT_STREQ(buf, "UI      ");
+    pad_copy(buf, 9, "SAVEFILE");
+    EXPECT_STREQ(buf, "SAVEFILE");
+}
+
+TEST(Misc, ColoursWithHighlights) {
+    float c[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    colours_with_highlights(nullptr, c, 0, -1, 2);
+    EXPECT_NEAR(c[0], 1 / 1.2, 1e-6);
+    EXPECT_EQ(c[3], -1);  // the highlight slot is left alone
+    EXPECT_NEAR(c[6], 0.8 / 1.2, 1e-6);
+    colours_with_highlights(nullptr, c, 0, 1, -1);
+    EXPECT_NEAR(c[3], 1.0, 1e-6);
+}
+
+TEST(Misc, FreeingFormsAndKeys) {
+    option_item *items = static_cast<option_item *>(safe_malloc(3 * sizeof(option_item)));
+    items[0] = {"Width", OPT_TEXT, dup_string("7"), 0};
+    items[1] = {"Mode", OPT_CHOICE, const_cast<char *>(":A:B"), 1};
+    items[2] = {nullptr, OPT_END, nullptr, 0};
+    option_items_free(items);  // leaks or frees a constant only under a sanitizer's eye
+    key_binding *keys = static_cast<key_binding *>(safe_malloc(2 * sizeof(key_binding)));
+    keys[0] = {dup_string("1"), '1'};
+    keys[1] = {nullptr, 8};
+    key_bindings_free(keys, 2);
+}
