@@ -529,11 +529,16 @@ int controller_outcome(const controller *c) {
 }
 
 void controller_replace_desc(controller *c, const char *desc, const char *priv) {
-    safe_free(c->desc);
-    safe_free(c->privdesc);
-    c->desc = desc ? dup_string(desc) : nullptr;
-    c->privdesc = priv ? dup_string(priv) : nullptr;
-    if (c->game_changed) c->game_changed(c->game_changed_arg);
+    char **d = &c->desc, **pd = &c->privdesc;
+    if (c->loading) {
+        d = &c->loading->desc;
+        pd = &c->loading->privdesc;
+    }
+    safe_free(*d);
+    safe_free(*pd);
+    *d = desc ? dup_string(desc) : nullptr;
+    *pd = priv ? dup_string(priv) : nullptr;
+    if (!c->loading && c->game_changed) c->game_changed(c->game_changed_arg);
 }
 
 // ---- Input ----

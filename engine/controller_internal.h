@@ -64,6 +64,10 @@ struct controller {
 
     void (*game_changed)(void *);
     void *game_changed_arg;
+
+    // While a saved game is being rebuilt, the game being read: description
+    // replacements made by its moves belong to it, not to the current game.
+    struct loaded_game *loading;
 };
 
 // Acceptance check a saved-game read may run on the game it rebuilt:

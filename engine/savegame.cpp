@@ -363,7 +363,10 @@ const char *controller_load_checked(controller *c, save_read_fn read, void *ctx,
             break;
     }
 
-    if (const char *err = rebuild(c, r)) return err;
+    c->loading = &r.g;
+    const char *err = rebuild(c, r);
+    c->loading = nullptr;
+    if (err) return err;
 
     puzzle_ui *ui = c->ops->ui_create(r.g.states[0].state);
     c->ops->ui_restore(ui, r.g.ui_text);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/canvas.h"
+#include "engine/controller.h"
 #include "lib/memory.h"
 #include "lib/random.h"
 
@@ -18,6 +19,7 @@ struct cparams {
 struct cstate {
     std::vector<int> cells;
     bool solved;
+    controller *ctrl;  // for "D" moves, which replace the game's description
 };
 struct cui {
     std::string saved;
@@ -117,8 +119,9 @@ const char *c_desc_check(const puzzle_params *p, const char *desc) {
     return n == P(p)->size ? nullptr : "Wrong number of cells";
 }
 
-puzzle_state *c_create(controller *, const puzzle_params *p, const char *desc) {
+puzzle_state *c_create(controller *ctrl, const puzzle_params *p, const char *desc) {
     cstate *s = new cstate;
+    s->ctrl = ctrl;
     s->cells.assign(P(p)->size, 0);
     const char *q = desc;
     for (int i = 0; i < P(p)->size; i++) {
@@ -185,6 +188,10 @@ puzzle_state *c_move(const puzzle_state *s, const char *move) {
         cstate *n = new cstate(*S(s));
         n->solved = true;
         return ST(n);
+    }
+    if (move[0] == 'D' && S(s)->ctrl) {
+        controller_replace_desc(S(s)->ctrl, move + 1, "private");
+        return ST(new cstate(*S(s)));
     }
     if (move[0] == '+') {
         char *end;

@@ -2,7 +2,8 @@
 // a level ("4" short, "4l2" full); a description lists size numbers
 // ("3,14,15"); a position holds a count per cell.  Moves:
 //   "+i"   add one to cell i           "="  change nothing (returns s)
-//   "S"    the solver's move: solved   anything else is refused
+//   "S"    the solver's move: solved   "Dtext" replaces the description
+//   anything else is refused
 // Presses of the first button at x send "+x"; key 'k' changes only the ui;
 // 'z' sends "="; 'w' sends a move that does not apply; every other code
 // returns null.  Every code the puzzle sees is logged.

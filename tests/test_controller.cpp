@@ -650,3 +650,21 @@ TEST(Canvas, ClockedStatusPrefix) {
     safe_free(s);
     controller_destroy(c);
 }
+
+TEST_F(Engine, DescriptionReplacedWhileReadingBelongsToTheGameRead) {
+    controller_new_game(c);
+    std::string desc = controller_desc(c);
+    std::string head = record("SAVEFILE", "Tessivane") + record("VERSION", "1") + record("GAME", "Counter") +
+                       record("PARAMS", "3l1") + record("CPARAMS", "3l1") + record("DESC", "1,2,3") +
+                       record("NSTATES", "3") + record("STATEPOS", "3") + record("MOVE", "D4,5,6");
+    // Refused after the replacement: the current game keeps its description.
+    EXPECT_STREQ(load(head + record("MOVE", "bad")), "Save file contained an invalid move");
+    EXPECT_EQ(controller_desc(c), desc);
+    // Accepted: the game read arrives with the description its move set.
+    ASSERT_EQ(load(head + record("MOVE", "+0")), nullptr);
+    EXPECT_STREQ(controller_desc(c), "4,5,6");
+    EXPECT_STREQ(c->privdesc, "private");
+    // During play the replacement goes to the controller at once.
+    controller_handle_input(c, 0, 0, 'w', false);
+    EXPECT_STREQ(controller_desc(c), "4,5,6");
+}
