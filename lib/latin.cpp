@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "lib/host.h"
+#include "lib/matching.h"
 #include "lib/memory.h"
+#include "lib/misc.h"
 #include "lib/tree.h"
 
 namespace {
@@ -433,6 +435,66 @@ int lsq_solve_grid(unsigned char *grid, int o, int maxdiff, int diff_single, int
     return r;
 }
 
+unsigned char *lsq_generate(int o, rng *r) {
+    o = checked_order(o);
+    size_t cells = static_cast<size_t>(o) * o;
+    unsigned char *sq = safe_array<unsigned char>(cells);
+    std::memset(sq, 0, cells);
+
+    // Rows are filled in a random order; each one is a perfect matching of
+    // the columns to the digits they have not used yet.
+    unsigned char *order = safe_array<unsigned char>(o);
+    for (int i = 0; i < o; i++) order[i] = static_cast<unsigned char>(i);
+    shuffle_array(order, o, 1, r);
+
+    unsigned char *used = safe_array<unsigned char>(cells);  // [column * o + digit]
+    std::memset(used, 0, cells);
+    int *adjdata = safe_array<int>(cells);
+    int **adj = safe_array<int *>(o);
+    int *adjlen = safe_array<int>(o);
+    int *partner = safe_array<int>(o);
+    for (int j = 0; j < o; j++) adj[j] = adjdata + static_cast<size_t>(j) * o;
+    void *scratch = safe_malloc(bimatch_scratch_bytes(o, o));
+
+    for (int i = 0; i < o; i++) {
+        int y = order[i];
+        for (int j = 0; j < o; j++) {
+            adjlen[j] = 0;
+            for (int d = 0; d < o; d++)
+                if (!used[j * o + d]) adj[j][adjlen[j]++] = d;
+        }
+        bimatch_run(scratch, o, o, adj, adjlen, r, partner, nullptr);
+        for (int j = 0; j < o; j++) {
+            // The rows filled so far form a latin rectangle, which can always
+            // be extended by a row, so every column has a partner.
+            if (partner[j] < 0) continue;
+            sq[y * o + j] = static_cast<unsigned char>(partner[j] + 1);
+            used[j * o + partner[j]] = 1;
+        }
+    }
+
+    safe_free(scratch);
+    safe_free(partner);
+    safe_free(adjlen);
+    safe_free(adj);
+    safe_free(adjdata);
+    safe_free(used);
+    safe_free(order);
+    return sq;
+}
+
+unsigned char *lsq_generate_rect(int w, int h, rng *r) {
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    int o = w > h ? w : h;
+    unsigned char *sq = lsq_generate(o, r);
+    unsigned char *out = safe_array<unsigned char>(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) out[y * w + x] = sq[y * o + x];
+    safe_free(sq);
+    return out;
+}
+
 namespace {
 
 struct value_count {
@@ -449,7 +511,7 @@ int cmp_value(const void *a, const void *b) {
 int lsq_check_counts(const unsigned char *grid, int o) {
     if (o < 0) o = 0;
     size_t cells = static_cast<size_t>(o) * o;
-    value_count *recs = safe_array<value_count>(cells ? cells : 1);
+    value_count *recs = safe_array<value_count>(cells);
     sorted_tree *t = tree_new(cmp_value);
     int used = 0;
     for (size_t i = 0; i < cells; i++) {
