@@ -80,7 +80,8 @@ int tree_count(const sorted_tree *t) {
 }
 
 void *tree_insert(sorted_tree *t, void *e) {
-    if (!t->cmp) return nullptr;
+    // Results use null for "none", and nodes tell their used slots by it.
+    if (!t->cmp || !e) return nullptr;
     if (!t->root) {
         t->root = node_new();
         t->root->elems[0] = e;

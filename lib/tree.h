@@ -28,7 +28,8 @@ void tree_free(sorted_tree *t);
 int tree_count(const sorted_tree *t);
 
 // Inserts e and returns it; when an equal element is present, inserts
-// nothing and returns that one.  Null for a positional tree.
+// nothing and returns that one.  Null for a positional tree or a null e,
+// which are not inserted.
 void *tree_insert(sorted_tree *t, void *e);
 // The element at index (0 = the least); null outside 0 .. count - 1.
 void *tree_at(const sorted_tree *t, int index);

@@ -56,6 +56,7 @@ TEST(Tree, InsertEqualReturnsElementPresent) {
     EXPECT_EQ(tree_insert(t, &b), &b);
     EXPECT_EQ(tree_insert(t, &c), &c);
     EXPECT_EQ(tree_insert(t, &d), &b);
+    EXPECT_EQ(tree_insert(t, nullptr), nullptr);
     EXPECT_EQ(tree_count(t), 3);
     EXPECT_EQ(contents(t), (std::vector<int>{3, 5, 8}));
     tree_free(t);
