@@ -315,7 +315,11 @@ void state_free(puzzle_state *s) { state_release(S(s)); }
 // ---------------------------------------------------------------------------
 // Rule check
 
-bool range_check(const range_state *s, uint8_t *errors) {
+namespace {
+
+// range_check with the caller's room for a disjoint-set forest of w * h
+// entries.
+bool check_grid(const range_state *s, uint8_t *errors, int *uf) {
     const int w = s->w, h = s->h, n = w * h;
     const int8_t *g = s->grid;
     auto inside = [&](int r, int c) { return r >= 0 && r < h && c >= 0 && c < w; };
@@ -359,8 +363,7 @@ bool range_check(const range_state *s, uint8_t *errors) {
 
     // The non-black cells form one region.  A grid without any is taken as
     // connected.
-    std::vector<int> uf(static_cast<size_t>(n));
-    uf_reset(uf.data(), n);
+    uf_reset(uf, n);
     int blacks = 0, last = -1;
     for (int i = 0; i < n; i++) {
         if (g[i] == RANGE_BLACK) {
@@ -369,24 +372,31 @@ bool range_check(const range_state *s, uint8_t *errors) {
         }
         last = i;
         const int c = i % w;
-        if (c + 1 < w && g[i + 1] != RANGE_BLACK) uf_union(uf.data(), i, i + 1);
-        if (i + w < n && g[i + w] != RANGE_BLACK) uf_union(uf.data(), i, i + w);
+        if (c + 1 < w && g[i + 1] != RANGE_BLACK) uf_union(uf, i, i + 1);
+        if (i + w < n && g[i + w] != RANGE_BLACK) uf_union(uf, i, i + w);
     }
-    if (last >= 0 && uf_size(uf.data(), last) + blacks != n) {
+    if (last >= 0 && uf_size(uf, last) + blacks != n) {
         if (!errors) return true;
         int best = 0, best_root = -1;
         for (int i = 0; i < n; i++) {
             if (g[i] == RANGE_BLACK) continue;
-            const int size = uf_size(uf.data(), i);
+            const int size = uf_size(uf, i);
             if (size > best) {
                 best = size;
-                best_root = uf_find(uf.data(), i);
+                best_root = uf_find(uf, i);
             }
         }
         for (int i = 0; i < n; i++)
-            if (g[i] != RANGE_BLACK && uf_find(uf.data(), i) != best_root) errors[i] = 1;
+            if (g[i] != RANGE_BLACK && uf_find(uf, i) != best_root) errors[i] = 1;
     }
     return false;
+}
+
+}  // namespace
+
+bool range_check(const range_state *s, uint8_t *errors) {
+    std::vector<int> uf(static_cast<size_t>(s->w) * s->h);
+    return check_grid(s, errors, uf.data());
 }
 
 // ---------------------------------------------------------------------------
@@ -411,17 +421,26 @@ void range_mark(int row, int col, bool white, range_state *s, range_move **end) 
     ++*end;
 }
 
-// Scratch space of the connectivity rule, kept across calls so that the
-// generator's many solves do not allocate each time.
-struct dfs_scratch {
-    std::vector<int> depth, low, parent, next_dir, stack;
+// Scratch space of the solver, kept across calls so that the generator's
+// many solves and the lookahead's many trials do not allocate each time.
+struct solver_scratch {
+    std::vector<int> depth, low, parent, next_dir, stack;  // connectivity rule
+    std::vector<int> uf;                                   // checks
+    std::vector<uint8_t> errors;
+    std::vector<int8_t> trial_grid;  // lookahead
+    std::vector<range_move> trial_moves;
     void size_for(int n) {
         if (static_cast<int>(depth.size()) >= n) return;
-        depth.resize(n);
-        low.resize(n);
-        parent.resize(n);
-        next_dir.resize(n);
-        stack.reserve(n);
+        const size_t m = static_cast<size_t>(n);
+        depth.resize(m);
+        low.resize(m);
+        parent.resize(m);
+        next_dir.resize(m);
+        stack.resize(m);
+        uf.resize(m);
+        errors.resize(m);
+        trial_grid.resize(m);
+        trial_moves.resize(m);
     }
 };
 
@@ -487,83 +506,88 @@ range_move *range_rule_black_neighbours(range_state *s, range_move *end) {
 // A cell whose blackening would cut the non-black cells in two is white: the
 // cut vertices of the non-black cells, found by one depth-first search from
 // the first non-black cell.
-range_move *range_rule_connect(range_state *s, range_move *end, dfs_scratch &x) {
+range_move *range_rule_connect(range_state *s, range_move *end, solver_scratch &x) {
     const int w = s->w, h = s->h, n = w * h;
     const int8_t *g = s->grid;
     int start = 0;
     while (start < n && g[start] == RANGE_BLACK) start++;
     if (start == n) return end;
-    x.size_for(n);
-    std::fill(x.depth.begin(), x.depth.begin() + n, -1);
-    x.stack.clear();
-    x.depth[start] = x.low[start] = 0;
-    x.parent[start] = -1;
-    x.next_dir[start] = 0;
-    x.stack.push_back(start);
+    int *depth = x.depth.data(), *low = x.low.data(), *parent = x.parent.data();
+    int *next_dir = x.next_dir.data(), *stack = x.stack.data();
+    std::fill(depth, depth + n, -1);
+    int top = 0;
+    depth[start] = low[start] = 0;
+    parent[start] = -1;
+    next_dir[start] = 0;
+    stack[top++] = start;
     int root_children = 0;
-    while (!x.stack.empty()) {
-        const int u = x.stack.back();
-        if (x.next_dir[u] < 4) {
-            const int d = x.next_dir[u]++;
-            const int r = u / w + DR[d], c = u % w + DC[d];
-            if (r < 0 || r >= h || c < 0 || c >= w) continue;
-            const int v = r * w + c;
+    while (top > 0) {
+        const int u = stack[top - 1];
+        const int r = u / w, c = u - r * w;
+        bool descended = false;
+        while (next_dir[u] < 4) {
+            const int d = next_dir[u]++;
+            const int rr = r + DR[d], cc = c + DC[d];
+            if (rr < 0 || rr >= h || cc < 0 || cc >= w) continue;
+            const int v = rr * w + cc;
             if (g[v] == RANGE_BLACK) continue;
-            if (x.depth[v] < 0) {
-                x.parent[v] = u;
-                x.depth[v] = x.low[v] = x.depth[u] + 1;
-                x.next_dir[v] = 0;
-                x.stack.push_back(v);
-            } else if (v != x.parent[u] && x.depth[v] < x.low[u]) {
-                x.low[u] = x.depth[v];
+            if (depth[v] < 0) {
+                parent[v] = u;
+                depth[v] = low[v] = depth[u] + 1;
+                next_dir[v] = 0;
+                stack[top++] = v;
+                descended = true;
+                break;
             }
-            continue;
+            if (v != parent[u] && depth[v] < low[u]) low[u] = depth[v];
         }
-        x.stack.pop_back();
-        const int p = x.parent[u];
+        if (descended) continue;
+        top--;
+        const int p = parent[u];
         if (p < 0) continue;
-        if (x.low[u] < x.low[p]) x.low[p] = x.low[u];
+        if (low[u] < low[p]) low[p] = low[u];
         if (p == start)
             root_children++;
-        else if (x.low[u] >= x.depth[p])
+        else if (low[u] >= depth[p])
             range_mark(p / w, p % w, true, s, &end);
     }
     if (root_children > 1) range_mark(start / w, start % w, true, s, &end);
     return end;
 }
 
-bool contradicts(const range_state *s) {
-    const size_t n = static_cast<size_t>(s->w) * s->h;
-    std::vector<uint8_t> errors(n, 0);
-    range_check(s, errors.data());
-    for (size_t i = 0; i < n; i++)
-        if (errors[i]) return true;
+// Whether the position already breaks a rule it can never mend: the error
+// marks of the check, with undecided cells counted as non-black.
+bool contradicts(const range_state *s, solver_scratch &x) {
+    const int n = s->w * s->h;
+    std::fill(x.errors.begin(), x.errors.begin() + n, 0);
+    check_grid(s, x.errors.data(), x.uf.data());
+    for (int i = 0; i < n; i++)
+        if (x.errors[i]) return true;
     return false;
 }
 
 range_move *range_run_rules(range_state *s, int count, const cell_pos *numbers, range_move *end,
-                            int last_rule, dfs_scratch &x);
+                            int last_rule, solver_scratch &x, bool first_only = false);
 
 // The lookahead: each undecided cell is tried black, then white, on a copy,
 // and the simple rules are run on the copy.  A colour that leads to a broken
 // rule is impossible, so the cell takes the other one.  The trials run the
-// simple rules only, so the work stays bounded by the number of cells.
+// simple rules only, so the work stays bounded by the number of cells.  A
+// position that already contradicts itself is reported as such.
 range_move *range_rule_lookahead(range_state *s, int count, const cell_pos *numbers,
-                                 range_move *end, dfs_scratch &x) {
-    if (contradicts(s)) return nullptr;
+                                 range_move *end, solver_scratch &x) {
+    if (contradicts(s, x)) return nullptr;
     const int w = s->w, n = w * s->h;
-    std::vector<int8_t> trial_grid(static_cast<size_t>(n));
-    std::vector<range_move> trial_moves(static_cast<size_t>(n));
     range_state trial = *s;
-    trial.grid = trial_grid.data();
+    trial.grid = x.trial_grid.data();
     for (int i = 0; i < n; i++) {
         if (s->grid[i] != RANGE_UNDECIDED) continue;
         for (int white = 0; white < 2; white++) {
             std::memcpy(trial.grid, s->grid, static_cast<size_t>(n));
-            range_move *t = trial_moves.data();
+            range_move *t = x.trial_moves.data();
             range_mark(i / w, i % w, white != 0, &trial, &t);
             t = range_run_rules(&trial, count, numbers, t, 2, x);
-            if (!t || contradicts(&trial)) {
+            if (!t || contradicts(&trial, x)) {
                 range_mark(i / w, i % w, white == 0, s, &end);
                 return end;
             }
@@ -575,10 +599,13 @@ range_move *range_rule_lookahead(range_state *s, int count, const cell_pos *numb
     return end;
 }
 
+// The rules 0 .. last_rule in passes until a pass decides nothing.  With
+// first_only the run ends as soon as anything is decided.
 range_move *range_run_rules(range_state *s, int count, const cell_pos *numbers, range_move *end,
-                            int last_rule, dfs_scratch &x) {
+                            int last_rule, solver_scratch &x, bool first_only) {
     if (last_rule < 0) return end;
     if (last_rule > 3) last_rule = 3;
+    range_move *const begin = end;
     for (;;) {
         range_move *const pass_start = end;
         for (int rule = 0; rule <= last_rule; rule++) {
@@ -591,6 +618,7 @@ range_move *range_run_rules(range_state *s, int count, const cell_pos *numbers, 
                 break;
             }
             if (!end) return nullptr;
+            if (first_only && end != begin) return end;
         }
         if (end == pass_start) return end;
     }
@@ -605,19 +633,21 @@ std::vector<cell_pos> number_list(const range_state *s) {
     return numbers;
 }
 
-range_move *solve_with(const range_state *s, range_move *moves, int last_rule, dfs_scratch &x) {
+range_move *solve_with(const range_state *s, range_move *moves, int last_rule, solver_scratch &x,
+                       bool first_only = false) {
+    x.size_for(s->w * s->h);
     std::vector<cell_pos> numbers = number_list(s);
     std::vector<int8_t> grid(s->grid, s->grid + static_cast<size_t>(s->w) * s->h);
     range_state copy = *s;
     copy.grid = grid.data();
     return range_run_rules(&copy, static_cast<int>(numbers.size()), numbers.data(), moves,
-                           last_rule, x);
+                           last_rule, x, first_only);
 }
 
 }  // namespace
 
 range_move *range_solve(const range_state *s, range_move *moves, int last_rule) {
-    dfs_scratch x;
+    solver_scratch x;
     return solve_with(s, moves, last_rule, x);
 }
 
@@ -674,7 +704,7 @@ int count_connected_white(const int8_t *grid, int w, int h, int from, std::vecto
 }
 
 // How many cells the rules up to connectivity decide in s.
-int solved_count(const range_state *s, std::vector<range_move> &moves, dfs_scratch &x) {
+int solved_count(const range_state *s, std::vector<range_move> &moves, solver_scratch &x) {
     range_move *end = solve_with(s, moves.data(), 2, x);
     return end ? static_cast<int>(end - moves.data()) : 0;
 }
@@ -688,7 +718,7 @@ char *desc_generate(const puzzle_params *pp, rng *rs, char **, bool) {
     std::vector<range_move> moves(static_cast<size_t>(n));
     std::vector<int> stack;
     std::vector<uint8_t> seen(static_cast<size_t>(n));
-    dfs_scratch x;
+    solver_scratch x;
     stack.reserve(n);
 
     // A 2 x 2 grid always has two solutions; its one game shows every cell.
@@ -885,9 +915,14 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         ui->cursor = 0;
     }
 
+    // The hint: the first cell the rules decide.  A position that already
+    // breaks a rule gets none, as nothing sound follows from it.
     if (b == 'h' || b == 'H') {
+        solver_scratch x;
+        x.size_for(s->w * s->h);
+        if (contradicts(s, x)) return nullptr;
         std::vector<range_move> moves(static_cast<size_t>(s->w) * s->h);
-        range_move *end = range_solve(s, moves.data(), 3);
+        range_move *end = solve_with(s, moves.data(), 3, x, true);
         if (!end || end == moves.data()) return nullptr;
         return single_item((moves[0].flags & 1) ? 'W' : 'B', moves[0].row, moves[0].col);
     }
