@@ -555,3 +555,33 @@ TEST(RangeDrawing, StatusTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Range keeps no play clock: a whole game through the controller never asks
+// for its timing state, which would write a warning to standard output.
+TEST(RangeController, PlayingWritesNothingToStandardOutput) {
+    EXPECT_EQ(ops.is_clocked, 0);
+    recording_drawing rec;
+    testing::internal::CaptureStdout();
+    controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
+    ASSERT_EQ(controller_apply_game_ref(c, "5x7#1"), nullptr);
+    controller_new_game(c);
+    int w = 600, h = 800;
+    controller_fit_size(c, &w, &h, false);
+    controller_redraw(c);
+    for (int i = 0; i < 20; i++)
+        controller_handle_input(c, 20 + 9 * i, 20 + 11 * i,
+                                i % 2 ? INPUT_PRESS_PRIMARY : INPUT_PRESS_SECONDARY, false);
+    controller_handle_input(c, 0, 0, 'h', false);
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    controller_handle_input(c, 0, 0, INPUT_REDO, false);
+    EXPECT_EQ(controller_solve(c), nullptr);
+    controller_tick(c, 1.0f);
+    controller_redraw(c);
+    EXPECT_EQ(controller_outcome(c), 1);
+    controller_destroy(c);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
