@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
@@ -204,29 +207,255 @@ int clusters_neighbour_tally(const clusters_state *s, int x, int y, int shade, i
     return 1;
 }
 
+namespace {
+
+// Whether a filled cell breaks its rule, from the tally of its n neighbours:
+// none of its shade and none empty, a dot with more than one partner, or a
+// plain cell that can reach at most one.
+bool rule_broken(bool dot, int same, int other, int n) {
+    if (other == n) return true;
+    if (dot) return same > 1;
+    return other == n - 1;
+}
+
+bool cell_in_error(const clusters_state *s, int x, int y) {
+    const unsigned char c = s->cells[y * s->w + x];
+    const int shade = c & CLUSTERS_SHADE;
+    int same = 0, other = 0, empty = 0;
+    int n = clusters_neighbour_tally(s, x - 1, y, shade, &same, &other, &empty);
+    n += clusters_neighbour_tally(s, x + 1, y, shade, &same, &other, &empty);
+    n += clusters_neighbour_tally(s, x, y - 1, shade, &same, &other, &empty);
+    n += clusters_neighbour_tally(s, x, y + 1, shade, &same, &other, &empty);
+    return rule_broken(c & CLUSTERS_DOT, same, other, n);
+}
+
+// The solver tries every empty cell both ways, again and again, and each
+// try would cost a full check.  It keeps instead, for every cell, whether it
+// breaks its rule, and counts of such cells and of empty ones, so that the
+// answer of a check is known at once, and it judges a try from the cells
+// around it without writing it.  The error marks in the grid are left alone
+// while it works and are put right when it ends (see clusters_solve).
+//
+// Two facts let a trial, whose grid is thrown away afterwards, take a
+// shorter road to the same answer.  A broken rule stays broken while empty
+// cells are filled (other shades and partners only grow in number), so a
+// shade that breaks a rule in some grid breaks one in every grid that fills
+// in more of it.  Hence the deductions of the single passes lead, in
+// whatever order they are made, either to an error or to one and the same
+// grid in which no empty cell can be settled: a trial may stop at the first
+// error, and may look again only at cells near each change.
+struct solver {
+    clusters_state *s;
+    int n;
+    // Neighbours of cell i: nb[nb_at[i] .. nb_at[i + 1]); the cells within
+    // two steps, whose tries a change at i can affect: near[near_at[i] ..].
+    std::vector<int> nb_at, nb, near_at, near;
+    std::vector<unsigned char> err;
+    int nerr, nempty;
+    std::vector<int> queue;
+    std::vector<unsigned char> queued;
+
+    explicit solver(clusters_state *st)
+        : s(st), n(st->w * st->h), nb_at(n + 1), near_at(n + 1), err(n), nerr(0), nempty(0),
+          queued(n) {
+        const int w = s->w, h = s->h;
+        for (int i = 0; i < n; i++) {
+            const int x = i % w, y = i / w;
+            nb_at[i] = static_cast<int>(nb.size());
+            if (x > 0) nb.push_back(i - 1);
+            if (x < w - 1) nb.push_back(i + 1);
+            if (y > 0) nb.push_back(i - w);
+            if (y < h - 1) nb.push_back(i + w);
+            near_at[i] = static_cast<int>(near.size());
+            for (int dy = -2; dy <= 2; dy++)
+                for (int dx = -2; dx <= 2; dx++) {
+                    const int d = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+                    if (d == 0 || d > 2 || x + dx < 0 || x + dx >= w || y + dy < 0 || y + dy >= h)
+                        continue;
+                    near.push_back(i + dy * w + dx);
+                }
+        }
+        nb_at[n] = static_cast<int>(nb.size());
+        near_at[n] = static_cast<int>(near.size());
+        for (int i = 0; i < n; i++) {
+            if (!(s->cells[i] & CLUSTERS_SHADE)) nempty++;
+            refresh(i);
+        }
+    }
+
+    bool filled(int i) const { return (s->cells[i] & CLUSTERS_SHADE) != 0; }
+
+    // Whether cell i, filled, breaks its rule in the grid as it stands.
+    bool breaks(int i) const {
+        const unsigned char c = s->cells[i];
+        const int shade = c & CLUSTERS_SHADE;
+        int same = 0, other = 0;
+        for (int k = nb_at[i]; k < nb_at[i + 1]; k++) {
+            const int v = s->cells[nb[k]] & CLUSTERS_SHADE;
+            if (v == shade)
+                same++;
+            else if (v)
+                other++;
+        }
+        return rule_broken(c & CLUSTERS_DOT, same, other, nb_at[i + 1] - nb_at[i]);
+    }
+
+    void refresh(int i) {
+        const unsigned char e = filled(i) && breaks(i);
+        nerr += e - err[i];
+        err[i] = e;
+    }
+
+    // Writes the whole cell byte, as a move or deduction does.
+    void set(int i, unsigned char v) {
+        nempty += !(v & CLUSTERS_SHADE) - !filled(i);
+        s->cells[i] = v;
+        refresh(i);
+        for (int k = nb_at[i]; k < nb_at[i + 1]; k++) refresh(nb[k]);
+    }
+
+    // What clusters_check would answer now.
+    int result() const { return nerr ? 2 : nempty ? 1 : 0; }
+
+    // Whether a check would find an error with the empty cell i given
+    // shade v; the grid is left as it was.
+    bool try_breaks(int i, unsigned char v) {
+        int around = 0;
+        for (int k = nb_at[i]; k < nb_at[i + 1]; k++) around += err[nb[k]];
+        if (nerr - around > 0) return true;
+        const unsigned char old = s->cells[i];
+        s->cells[i] = v;
+        bool bad = breaks(i);
+        for (int k = nb_at[i]; k < nb_at[i + 1] && !bad; k++)
+            bad = filled(nb[k]) && breaks(nb[k]);
+        s->cells[i] = old;
+        return bad;
+    }
+
+    // Settles the empty cell i when one shade breaks a rule at once: it
+    // takes the other.  Returns whether it did.
+    bool settle(int i) {
+        if (try_breaks(i, CLUSTERS_LIGHT)) {
+            set(i, CLUSTERS_DARK);
+            return true;
+        }
+        if (try_breaks(i, CLUSTERS_DARK)) {
+            set(i, CLUSTERS_LIGHT);
+            return true;
+        }
+        return false;
+    }
+
+    struct saved {
+        std::vector<unsigned char> cells, err;
+        int nerr, nempty;
+    };
+    void save(saved &b) const {
+        b.cells.assign(s->cells, s->cells + n);
+        b.err = err;
+        b.nerr = nerr;
+        b.nempty = nempty;
+    }
+    void restore(const saved &b) {
+        std::copy(b.cells.begin(), b.cells.end(), s->cells);
+        err = b.err;
+        nerr = b.nerr;
+        nempty = b.nempty;
+    }
+
+    // The single passes of a trial: every empty cell is looked at, and
+    // again whenever a cell near it is settled.  2 at the first error.
+    int propagate() {
+        if (nerr) return 2;
+        queue.clear();
+        for (int i = 0; i < n; i++)
+            if (!filled(i)) queue.push_back(i), queued[i] = 1;
+        for (size_t q = 0; q < queue.size(); q++) {
+            const int i = queue[q];
+            queued[i] = 0;
+            if (filled(i) || !settle(i)) continue;
+            if (nerr) {
+                for (size_t r = q + 1; r < queue.size(); r++) queued[queue[r]] = 0;
+                return 2;
+            }
+            for (int k = near_at[i]; k < near_at[i + 1]; k++) {
+                const int j = near[k];
+                if (!filled(j) && !queued[j]) queue.push_back(j), queued[j] = 1;
+            }
+        }
+        return result();
+    }
+
+    // The solver's passes, in their order: the grid a caller gets back is
+    // the one they leave.  *tail receives -1 when they ended on a check of
+    // the grid as it stands, otherwise the empty cell whose dark try was the
+    // last check made (a single pass that finds nothing ends so).  A trial
+    // (see above) answers the same but leaves another grid.
+    int run(int depth, int *tail, bool trial) {
+        for (;;) {
+            int r;
+            if (trial) {
+                r = propagate();
+                if (r != 1) return r;
+            } else {
+                r = result();
+                if (r != 1) {
+                    *tail = -1;
+                    return r;
+                }
+                // Single pass; a deduction holds for the rest of the pass.
+                bool changed = false;
+                for (int i = 0; i < n; i++) {
+                    if (filled(i)) continue;
+                    *tail = i;
+                    changed |= settle(i);
+                }
+                if (changed) continue;
+            }
+            if (depth <= 0) return 1;
+
+            // Trial pass: a shade from which the shallower solver runs into
+            // an error settles the cell the other way.  Each trial starts
+            // from, and returns to, the grid as it stands.
+            saved before;
+            bool changed = false;
+            int ignored;
+            for (int i = 0; i < n; i++) {
+                if (filled(i)) continue;
+                save(before);
+                set(i, CLUSTERS_LIGHT);
+                int t = run(depth - 1, &ignored, true);
+                restore(before);
+                if (t == 2) {
+                    set(i, CLUSTERS_DARK);
+                    changed = true;
+                    continue;
+                }
+                set(i, CLUSTERS_DARK);
+                t = run(depth - 1, &ignored, true);
+                restore(before);
+                if (t == 2) {
+                    set(i, CLUSTERS_LIGHT);
+                    changed = true;
+                }
+            }
+            if (!changed) return 1;
+        }
+    }
+};
+
+}  // namespace
+
 int clusters_check(clusters_state *s) {
     int r = 0;
     for (int y = 0; y < s->h; y++) {
         for (int x = 0; x < s->w; x++) {
             unsigned char &c = s->cells[y * s->w + x];
-            int shade = c & CLUSTERS_SHADE;
-            if (shade == CLUSTERS_EMPTY) {
+            if (!(c & CLUSTERS_SHADE)) {
                 if (r == 0) r = 1;
                 continue;
             }
-            int same = 0, other = 0, empty = 0;
-            int n = clusters_neighbour_tally(s, x - 1, y, shade, &same, &other, &empty);
-            n += clusters_neighbour_tally(s, x + 1, y, shade, &same, &other, &empty);
-            n += clusters_neighbour_tally(s, x, y - 1, shade, &same, &other, &empty);
-            n += clusters_neighbour_tally(s, x, y + 1, shade, &same, &other, &empty);
-            bool error;
-            if (other == n)
-                error = true;
-            else if (c & CLUSTERS_DOT)
-                error = same > 1;
-            else
-                error = other == n - 1;
-            if (error) {
+            if (cell_in_error(s, x, y)) {
                 c |= CLUSTERS_ERROR;
                 r = 2;
             } else {
@@ -237,66 +466,21 @@ int clusters_check(clusters_state *s) {
     return r;
 }
 
-int clusters_solve(clusters_state *s, int depth, unsigned char *scratch) {
-    const int n = s->w * s->h;
-    unsigned char *own = nullptr;
-    int r;
-    for (;;) {
-        r = clusters_check(s);
-        if (r != 1) break;
-
-        // Single pass: a shade that breaks a rule at once settles the cell
-        // the other way, and the deduction holds for the rest of the pass.
-        bool changed = false;
-        for (int i = 0; i < n; i++) {
-            if (s->cells[i] & CLUSTERS_SHADE) continue;
-            s->cells[i] = CLUSTERS_LIGHT;
-            if (clusters_check(s) == 2) {
-                s->cells[i] = CLUSTERS_DARK;
-                changed = true;
-                continue;
-            }
-            s->cells[i] = CLUSTERS_DARK;
-            if (clusters_check(s) == 2) {
-                s->cells[i] = CLUSTERS_LIGHT;
-                changed = true;
-                continue;
-            }
-            s->cells[i] = CLUSTERS_EMPTY;
-        }
-        if (changed) continue;
-        if (depth <= 0) break;
-
-        // Trial pass: a shade from which the shallower solver runs into an
-        // error settles the cell the other way.  The grid, error marks
-        // included, is restored after each trial.
-        if (!scratch) scratch = own = static_cast<unsigned char *>(safe_malloc(n));
-        for (int i = 0; i < n; i++) {
-            if (s->cells[i] & CLUSTERS_SHADE) continue;
-            std::memcpy(scratch, s->cells, n);
-            s->cells[i] = CLUSTERS_LIGHT;
-            int t = clusters_solve(s, depth - 1, scratch);
-            std::memcpy(s->cells, scratch, n);
-            if (t == 2) {
-                s->cells[i] = CLUSTERS_DARK;
-                changed = true;
-                continue;
-            }
-            std::memcpy(scratch, s->cells, n);
-            s->cells[i] = CLUSTERS_DARK;
-            t = clusters_solve(s, depth - 1, scratch);
-            std::memcpy(s->cells, scratch, n);
-            if (t == 2) {
-                s->cells[i] = CLUSTERS_LIGHT;
-                changed = true;
-            }
-        }
-        if (!changed) {
-            r = 1;
-            break;
-        }
+// The error marks are part of the grid a caller sees (the generator compares
+// whole cell bytes), so they must come out as a full check after every step
+// would leave them: the marks of the last check the passes made.  That check
+// saw either the grid as it ends, or the grid with the `tail` cell dark.
+int clusters_solve(clusters_state *s, int depth) {
+    solver sv(s);
+    int tail;
+    const int r = sv.run(depth, &tail, false);
+    if (tail >= 0) {
+        s->cells[tail] = CLUSTERS_DARK;
+        clusters_check(s);
+        s->cells[tail] = CLUSTERS_EMPTY;
+    } else {
+        clusters_check(s);
     }
-    safe_free(own);
     return r;
 }
 
@@ -388,54 +572,74 @@ int same_neighbours(const clusters_state *s, int i) {
     return same;
 }
 
+// One attempt on the coloured grid: repair, clues, pair removal and the
+// solver.  True when the solver filled the grid.
+bool attempt_clues(clusters_state *s, unsigned char *counts) {
+    const int w = s->w, h = s->h, n = w * h;
+
+    // Repair: switch the shade of each cell that has no neighbour of its
+    // own shade, lowest index first.  A switched cell gains partners and
+    // isolates nobody (its neighbours all had the other shade), so one
+    // forward scan finds the same cells as rescanning from the start.
+    for (int i = 0; i < n; i++) counts[i] = static_cast<unsigned char>(same_neighbours(s, i));
+    for (int i = 0; i < n; i++) {
+        if (counts[i]) continue;
+        s->cells[i] ^= CLUSTERS_SHADE;
+        const int x = i % w, y = i / w;
+        counts[i] = static_cast<unsigned char>(same_neighbours(s, i));
+        if (x > 0) counts[i - 1] = static_cast<unsigned char>(same_neighbours(s, i - 1));
+        if (x < w - 1) counts[i + 1] = static_cast<unsigned char>(same_neighbours(s, i + 1));
+        if (y > 0) counts[i - w] = static_cast<unsigned char>(same_neighbours(s, i - w));
+        if (y < h - 1) counts[i + w] = static_cast<unsigned char>(same_neighbours(s, i + w));
+    }
+
+    // Cells with exactly one partner become the clues.
+    for (int i = 0; i < n; i++) {
+        if (counts[i] == 1)
+            s->cells[i] |= CLUSTERS_DOT;
+        else
+            s->cells[i] = 0;
+    }
+
+    // Two touching dots of one shade only partner each other: drop both.
+    // Whole bytes are compared, error marks included.
+    for (int k = 0; k < n; k++) {
+        if (k % w != 0 && (s->cells[k] & CLUSTERS_DOT) && s->cells[k - 1] == s->cells[k])
+            s->cells[k] = s->cells[k - 1] = 0;
+        else if (k >= w && (s->cells[k] & CLUSTERS_DOT) && s->cells[k - w] == s->cells[k])
+            s->cells[k] = s->cells[k - w] = 0;
+    }
+
+    return clusters_solve(s, 1) == 0;
+}
+
+// Attempts carry over what the last one left (solved cells, clues and
+// errors); only empty cells are coloured anew, except on every hundredth
+// attempt, which colours the whole grid afresh.
 char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
-    const int w = P(pp)->w, h = P(pp)->h, n = w * h;
-    clusters_state *s = state_new(w, h);
+    const int n = P(pp)->w * P(pp)->h;
+    clusters_state *s = state_new(P(pp)->w, P(pp)->h);
     unsigned char *counts = static_cast<unsigned char *>(safe_malloc(n));
-    int attempt = 0;
-    bool fresh = false;
-    for (;;) {
-        // Colour the empty cells (every cell on a fresh attempt).
+    // An attempt is a function of the grid it has coloured, and on grids
+    // that defeat the solver the attempts often come back to the same few
+    // coloured grids until the next fresh colouring.  What each of them led
+    // to is kept, so that a repeat costs only the lookup.
+    std::map<std::string, std::string> failed;
+    for (int attempt = 0;; attempt++) {
+        const bool fresh = attempt > 0 && attempt % 100 == 0;
+        if (fresh) failed.clear();
         for (int i = 0; i < n; i++)
             if (fresh || s->cells[i] == 0)
                 s->cells[i] = rng_below(r, 2) == 0 ? CLUSTERS_DARK : CLUSTERS_LIGHT;
 
-        // Repair: switch the shade of each cell that has no neighbour of
-        // its own shade, lowest index first.  A switched cell gains partners
-        // and isolates nobody (its neighbours all had the other shade), so
-        // one forward scan finds the same cells as rescanning from the start.
-        for (int i = 0; i < n; i++) counts[i] = static_cast<unsigned char>(same_neighbours(s, i));
-        for (int i = 0; i < n; i++) {
-            if (counts[i]) continue;
-            s->cells[i] ^= CLUSTERS_SHADE;
-            const int x = i % w, y = i / w;
-            counts[i] = static_cast<unsigned char>(same_neighbours(s, i));
-            if (x > 0) counts[i - 1] = static_cast<unsigned char>(same_neighbours(s, i - 1));
-            if (x < w - 1) counts[i + 1] = static_cast<unsigned char>(same_neighbours(s, i + 1));
-            if (y > 0) counts[i - w] = static_cast<unsigned char>(same_neighbours(s, i - w));
-            if (y < h - 1) counts[i + w] = static_cast<unsigned char>(same_neighbours(s, i + w));
+        std::string coloured(reinterpret_cast<const char *>(s->cells), n);
+        auto known = failed.find(coloured);
+        if (known != failed.end()) {
+            std::memcpy(s->cells, known->second.data(), n);
+            continue;
         }
-
-        // Cells with exactly one partner become the clues.
-        for (int i = 0; i < n; i++) {
-            if (counts[i] == 1)
-                s->cells[i] |= CLUSTERS_DOT;
-            else
-                s->cells[i] = 0;
-        }
-
-        // Two touching dots of one shade only partner each other: drop both.
-        for (int k = 0; k < n; k++) {
-            if (k % w != 0 && (s->cells[k] & CLUSTERS_DOT) && s->cells[k - 1] == s->cells[k]) {
-                s->cells[k] = s->cells[k - 1] = 0;
-            } else if (k >= w && (s->cells[k] & CLUSTERS_DOT) && s->cells[k - w] == s->cells[k]) {
-                s->cells[k] = s->cells[k - w] = 0;
-            }
-        }
-
-        if (clusters_solve(s, 1, counts) == 0) break;
-        attempt++;
-        fresh = attempt % 100 == 0;
+        if (attempt_clues(s, counts)) break;
+        failed.emplace(std::move(coloured), std::string(reinterpret_cast<const char *>(s->cells), n));
     }
     char *desc = desc_write(s);
     safe_free(counts);
@@ -504,7 +708,7 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
 char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, const char **error) {
     clusters_state *s = state_dup(S(s0));
     const int n = s->w * s->h;
-    clusters_solve(s, 1, nullptr);
+    clusters_solve(s, 1);
     if (clusters_check(s) == 2) {
         state_release(s);
         *error = "Puzzle is invalid.";

@@ -32,8 +32,9 @@ int clusters_neighbour_tally(const clusters_state *s, int x, int y, int shade, i
 // Refreshes every filled cell's error mark.  0: full and valid; 1: cells
 // still empty, no error; 2: at least one error.
 int clusters_check(clusters_state *s);
-// Fills in what can be deduced, in place, with trial depth `depth`.
-// scratch holds w * h bytes, or is null.  Returns the final check result.
-int clusters_solve(clusters_state *s, int depth, unsigned char *scratch);
+// Fills in what can be deduced, in place, with trial depth `depth`, and
+// leaves the error marks as clusters_check left them.  Returns the final
+// check result.
+int clusters_solve(clusters_state *s, int depth);
 
 #endif
