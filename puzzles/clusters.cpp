@@ -387,29 +387,20 @@ struct solver {
     }
 
     // The solver's passes, in their order: the grid a caller gets back is
-    // the one they leave.  *tail receives -1 when they ended on a check of
-    // the grid as it stands, otherwise the empty cell whose dark try was the
-    // last check made (a single pass that finds nothing ends so).  A trial
-    // (see above) answers the same but leaves another grid.
-    int run(int depth, int *tail, bool trial) {
+    // the one they leave.  A trial (see above) answers the same but may
+    // leave another grid.
+    int run(int depth, bool trial) {
         for (;;) {
-            int r;
             if (trial) {
-                r = propagate();
+                const int r = propagate();
                 if (r != 1) return r;
             } else {
-                r = result();
-                if (r != 1) {
-                    *tail = -1;
-                    return r;
-                }
+                const int r = result();
+                if (r != 1) return r;
                 // Single pass; a deduction holds for the rest of the pass.
                 bool changed = false;
-                for (int i = 0; i < n; i++) {
-                    if (filled(i)) continue;
-                    *tail = i;
-                    changed |= settle(i);
-                }
+                for (int i = 0; i < n; i++)
+                    if (!filled(i)) changed |= settle(i);
                 if (changed) continue;
             }
             if (depth <= 0) return 1;
@@ -419,12 +410,11 @@ struct solver {
             // from, and returns to, the grid as it stands.
             saved before;
             bool changed = false;
-            int ignored;
             for (int i = 0; i < n; i++) {
                 if (filled(i)) continue;
                 save(before);
                 set(i, CLUSTERS_LIGHT);
-                int t = run(depth - 1, &ignored, true);
+                int t = run(depth - 1, true);
                 restore(before);
                 if (t == 2) {
                     set(i, CLUSTERS_DARK);
@@ -432,7 +422,7 @@ struct solver {
                     continue;
                 }
                 set(i, CLUSTERS_DARK);
-                t = run(depth - 1, &ignored, true);
+                t = run(depth - 1, true);
                 restore(before);
                 if (t == 2) {
                     set(i, CLUSTERS_LIGHT);
@@ -467,20 +457,13 @@ int clusters_check(clusters_state *s) {
 }
 
 // The error marks are part of the grid a caller sees (the generator compares
-// whole cell bytes), so they must come out as a full check after every step
-// would leave them: the marks of the last check the passes made.  That check
-// saw either the grid as it ends, or the grid with the `tail` cell dark.
+// whole cell bytes).  Every pass ends on a check of the grid it leaves, or on
+// a check that found no error in a grid that fills in more of it, which
+// leaves no mark either: so they are the marks of a check of the final grid.
 int clusters_solve(clusters_state *s, int depth) {
     solver sv(s);
-    int tail;
-    const int r = sv.run(depth, &tail, false);
-    if (tail >= 0) {
-        s->cells[tail] = CLUSTERS_DARK;
-        clusters_check(s);
-        s->cells[tail] = CLUSTERS_EMPTY;
-    } else {
-        clusters_check(s);
-    }
+    const int r = sv.run(depth, false);
+    clusters_check(s);
     return r;
 }
 
