@@ -3,13 +3,13 @@
 // every other cell at least two.
 #include "puzzles/clusters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -543,7 +543,7 @@ void state_free(puzzle_state *s) { state_release(S(s)); }
 // ---------------------------------------------------------------------------
 // Generator
 
-// Counts, for every cell, its orthogonal neighbours of the same shade.
+// The number of orthogonal neighbours of cell i that have its shade.
 int same_neighbours(const clusters_state *s, int i) {
     const int w = s->w, x = i % w, y = i / w;
     const int shade = s->cells[i] & CLUSTERS_SHADE;
