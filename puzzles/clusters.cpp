@@ -88,10 +88,10 @@ const char rules[] =
     "at a dead end.\n\n"
     "Tap a square to make it dark, tap a dark square to make it light and a "
     "light square to clear it again. A long tap goes round the other way: "
-    "empty to light, light to dark, dark to empty. Drag from a square over "
-    "others to give them all the shade of the first. Squares that break a "
-    "rule are marked with a grey frame. The puzzle is solved when every "
-    "square is shaded and no rule is broken.";
+    "empty to light, light to dark, dark to empty. Drag on from the first "
+    "square over others to give them all the shade the first one takes. "
+    "Squares that break a rule are marked with a grey frame. The puzzle is "
+    "solved when every square is shaded and no rule is broken.";
 
 puzzle_params *params_new(int w, int h) {
     clusters_params *p = static_cast<clusters_params *>(safe_malloc(sizeof(clusters_params)));
@@ -142,7 +142,8 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    return params_new(read_int(items[0].text), read_int(items[1].text));
+    return params_new(items[0].text ? read_int(items[0].text) : 0,
+                      items[1].text ? read_int(items[1].text) : 0);
 }
 
 // Sizes on which no clue set the generator can make is ever solved: every
@@ -694,7 +695,7 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, con
     clusters_solve(s, 1);
     if (clusters_check(s) == 2) {
         state_release(s);
-        *error = "Puzzle is invalid.";
+        if (error) *error = "Puzzle is invalid.";
         return nullptr;
     }
     char *move = static_cast<char *>(safe_malloc(static_cast<size_t>(n) + 2));
