@@ -64,3 +64,15 @@ TEST(Golden, EveryPuzzleHasRows) {
         EXPECT_TRUE(covered.count(puzzle_catalogue[i]->title))
             << puzzle_catalogue[i]->title << " has no recorded descriptions";
 }
+
+// Generation relies on every multiply and add being rounded on its own, as
+// on a processor without fused multiply-add; a build that fuses a * b - c
+// would change games.
+TEST(Golden, MultiplyAndAddAreRoundedSeparately) {
+    volatile float fa = 1.0f + 1.0f / 8192, fc = 1.0f + 1.0f / 4096;
+    float fx = fa, fy = fc;
+    EXPECT_EQ(fx * fx - fy, 0.0f);
+    volatile double da = 1.0 + 1.0 / 134217728, dc = 1.0 + 1.0 / 67108864;
+    double dx = da, dy = dc;
+    EXPECT_EQ(dx * dx - dy, 0.0);
+}
