@@ -28,6 +28,9 @@ endif()
 # The front end's target `tessivane` becomes tessivane.app at the top of the
 # build folder, linked against the stand-ins and stripped.
 if(TARGET tessivane)
+  if(NOT TARGET inkview_stub)
+    message(FATAL_ERROR "the reader's application needs platform/stub/inkview_stub.cpp")
+  endif()
   set_target_properties(tessivane PROPERTIES
     OUTPUT_NAME tessivane.app
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
