@@ -4,8 +4,9 @@
 // Every puzzle in the catalogue has rows here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
-#include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+// Each puzzle's presets with two seeds, and a shape or two of its own.
 struct golden_row {
     const char *title;
     const char *params;  // parsed into the puzzle's defaults
@@ -24,6 +26,30 @@ struct golden_row {
 };
 
 const std::vector<golden_row> golden_rows = {
+    {"Clusters", "5x5", "1",
+     "bnEbba"},
+    {"Clusters", "5x5", "tessivane",
+     "aAigCaca"},
+    {"Clusters", "7x7", "1",
+     "AaceneAbecCDc"},
+    {"Clusters", "7x7", "tessivane",
+     "JBDEbbceAICd"},
+    {"Clusters", "8x8", "1",
+     "jcDbBagAJAcgAaAEEa"},
+    {"Clusters", "8x8", "tessivane",
+     "abcbkADABaBcdBBaedeCaDa"},
+    {"Clusters", "9x9", "1",
+     "bCbDcffCEBADGcAfdAAeEaAacAa"},
+    {"Clusters", "9x9", "tessivane",
+     "BcECcHBaLFaAcAKdMaAa"},
+    {"Clusters", "10x10", "1",
+     "bgbcbdDBaDaKCDEeaABCDEaFbEch"},
+    {"Clusters", "10x10", "tessivane",
+     "CHafAaaCBaEPaACafKaFaAeAbfbBc"},
+    {"Clusters", "4x9", "0-4x9",
+     "CacbGaAbAbAId"},
+    {"Clusters", "9x13", "1-9x13",
+     "cCgbBagBAFcccDBebjkbCaCaFCicFbb"},
 };
 
 // The description a new game with this seed text generates.
@@ -46,24 +72,45 @@ std::string generate(const puzzle_ops *ops, const char *params, const char *seed
     return out;
 }
 
+std::vector<const puzzle_ops *> catalogue_puzzles() {
+    std::vector<const puzzle_ops *> out;
+    for (int i = 0; puzzle_catalogue[i]; i++) out.push_back(puzzle_catalogue[i]);
+    return out;
+}
+
+std::string test_name(const testing::TestParamInfo<const puzzle_ops *> &info) {
+    std::string name;
+    for (const char *c = info.param->title; *c; c++)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+class GoldenDescriptions : public testing::TestWithParam<const puzzle_ops *> {};
+
 }  // namespace
 
-TEST(Golden, SeedsGiveTheRecordedDescriptions) {
+// Test names show the puzzle's title rather than its address.
+static void PrintTo(const puzzle_ops *ops, std::ostream *os) { *os << ops->title; }
+
+// One test per puzzle, so that the puzzles run in parallel.  Rows whose
+// title is in no catalogue entry wait for their puzzle; a misspelt title
+// leaves its puzzle without rows, which fails here.
+TEST_P(GoldenDescriptions, SeedsGiveTheRecordedDescriptions) {
+    const puzzle_ops *ops = GetParam();
+    int rows = 0;
     for (const golden_row &row : golden_rows) {
-        const puzzle_ops *ops = puzzle_by_title(row.title);
-        ASSERT_NE(ops, nullptr) << row.title << " is not in the catalogue";
+        if (std::strcmp(row.title, ops->title) != 0) continue;
+        rows++;
         EXPECT_EQ(generate(ops, row.params, row.seed), row.desc)
             << row.title << " " << row.params << " seed " << row.seed;
     }
+    EXPECT_GT(rows, 0) << ops->title << " has no recorded descriptions";
 }
 
-TEST(Golden, EveryPuzzleHasRows) {
-    std::set<std::string> covered;
-    for (const golden_row &row : golden_rows) covered.insert(row.title);
-    for (int i = 0; puzzle_catalogue[i]; i++)
-        EXPECT_TRUE(covered.count(puzzle_catalogue[i]->title))
-            << puzzle_catalogue[i]->title << " has no recorded descriptions";
-}
+INSTANTIATE_TEST_SUITE_P(Catalogue, GoldenDescriptions, testing::ValuesIn(catalogue_puzzles()),
+                         test_name);
+// The catalogue may still be empty.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenDescriptions);
 
 // Generation relies on every multiply and add being rounded on its own, as
 // on a processor without fused multiply-add; a build that fuses a * b - c
