@@ -1,1 +1,236 @@
-int main() { return 0; }
+// tessivane-tool: the engine on the command line, for tests, benchmarks and
+// anyone debugging a puzzle.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/controller.h"
+#include "lib/memory.h"
+#include "lib/misc.h"
+#include "lib/random.h"
+#include "puzzles/catalogue.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: tessivane-tool COMMAND ...\n"
+                 "  list                            the puzzles, one title a line\n"
+                 "  presets TITLE                   id, title and parameters of each preset\n"
+                 "  generate [--aux] TITLE PARAMS SEED...\n"
+                 "                                  the description each seed generates\n"
+                 "  check TITLE PARAMS DESC         ok, or why the description is refused\n"
+                 "  solve TITLE PARAMS DESC         the solve move and the outcome it gives\n"
+                 "  load FILE                       read a saved game (raw or hexadecimal)\n";
+    return 2;
+}
+
+const puzzle_ops *find_puzzle(const char *title) {
+    const puzzle_ops *ops = puzzle_by_title(title);
+    if (!ops) std::cerr << "no puzzle called " << title << "\n";
+    return ops;
+}
+
+// Parses a parameter text into a fresh default set, as a new game does.
+puzzle_params *parse_params(const puzzle_ops *ops, const char *text) {
+    puzzle_params *p = ops->params_default();
+    ops->params_parse(p, text);
+    return p;
+}
+
+int cmd_list() {
+    for (int i = 0; puzzle_catalogue[i]; i++) std::cout << puzzle_catalogue[i]->title << "\n";
+    return 0;
+}
+
+void print_presets(const puzzle_ops *ops, const preset_list *list,
+                   std::vector<std::pair<int, std::string>> &lines) {
+    for (int i = 0; i < list->count; i++) {
+        const preset_entry &e = list->entries[i];
+        if (e.params) {
+            char *text = ops->params_format(e.params, true);
+            lines.emplace_back(e.id, std::to_string(e.id) + "\t" + e.title + "\t" + text);
+            safe_free(text);
+        }
+        if (e.submenu) print_presets(ops, e.submenu, lines);
+    }
+}
+
+int cmd_presets(const char *title) {
+    const puzzle_ops *ops = find_puzzle(title);
+    if (!ops) return 2;
+    controller *c = controller_create(nullptr, ops, nullptr, nullptr);
+    std::vector<std::pair<int, std::string>> lines;
+    print_presets(ops, controller_preset_menu(c, nullptr), lines);
+    std::sort(lines.begin(), lines.end());
+    for (auto &l : lines) std::cout << l.second << "\n";
+    controller_destroy(c);
+    return 0;
+}
+
+int cmd_generate(bool with_aux, const char *title, const char *ptext, char **seeds, int nseeds) {
+    const puzzle_ops *ops = find_puzzle(title);
+    if (!ops) return 2;
+    puzzle_params *p = parse_params(ops, ptext);
+    if (const char *err = ops->params_check(p, true)) {
+        std::cerr << err << "\n";
+        ops->params_free(p);
+        return 2;
+    }
+    for (int i = 0; i < nseeds; i++) {
+        rng *r = rng_new(seeds[i], static_cast<int>(std::strlen(seeds[i])));
+        char *aux = nullptr;
+        char *desc = ops->desc_generate(p, r, &aux, false);
+        std::cout << desc;
+        if (with_aux) std::cout << "\t" << (aux ? aux : "-");
+        std::cout << "\n";
+        safe_free(desc);
+        safe_free(aux);
+        rng_free(r);
+    }
+    ops->params_free(p);
+    return 0;
+}
+
+// Reads the puzzle, parameters and description every command below shares.
+bool game_args(const char *title, const char *ptext, const puzzle_ops **ops, puzzle_params **p) {
+    *ops = find_puzzle(title);
+    if (!*ops) return false;
+    *p = parse_params(*ops, ptext);
+    if (const char *err = (*ops)->params_check(*p, false)) {
+        std::cerr << err << "\n";
+        (*ops)->params_free(*p);
+        return false;
+    }
+    return true;
+}
+
+int cmd_check(const char *title, const char *ptext, const char *desc) {
+    const puzzle_ops *ops;
+    puzzle_params *p;
+    if (!game_args(title, ptext, &ops, &p)) return 2;
+    const char *err = ops->desc_check(p, desc);
+    std::cout << (err ? err : "ok") << "\n";
+    ops->params_free(p);
+    return err ? 1 : 0;
+}
+
+int cmd_solve(const char *title, const char *ptext, const char *desc) {
+    const puzzle_ops *ops;
+    puzzle_params *p;
+    if (!game_args(title, ptext, &ops, &p)) return 2;
+    int status = 0;
+    if (const char *err = ops->desc_check(p, desc)) {
+        std::cout << err << "\n";
+        status = 1;
+    } else if (!ops->has_solver) {
+        std::cout << "This game does not support the Solve operation\n";
+        status = 1;
+    } else {
+        puzzle_state *s = ops->state_create(nullptr, p, desc);
+        const char *err2 = nullptr;
+        char *move = ops->solve_move(s, s, nullptr, &err2);
+        if (!move) {
+            std::cout << (err2 ? err2 : "Solve operation failed") << "\n";
+            status = 1;
+        } else {
+            puzzle_state *t = ops->move_apply(s, move);
+            std::cout << move << "\n";
+            if (t) {
+                std::cout << "outcome " << ops->outcome(t) << "\n";
+                if (t != s) ops->state_free(t);
+            } else {
+                std::cout << "the solve move does not apply\n";
+                status = 1;
+            }
+            safe_free(move);
+        }
+        ops->state_free(s);
+    }
+    ops->params_free(p);
+    return status;
+}
+
+// A saved game as the configuration file keeps it (lower-case hexadecimal)
+// is decoded; anything else is read as it is.
+std::string decode_if_hex(const std::string &text) {
+    std::string digits;
+    for (char ch : text) {
+        if (std::isspace(static_cast<unsigned char>(ch))) continue;
+        if (!std::isxdigit(static_cast<unsigned char>(ch))) return text;
+        digits += ch;
+    }
+    if (digits.empty() || digits.size() % 2) return text;
+    int n = static_cast<int>(digits.size() / 2);
+    unsigned char *bytes = hex_decode(digits.c_str(), n);
+    std::string out(reinterpret_cast<char *>(bytes), static_cast<size_t>(n));
+    safe_free(bytes);
+    return out;
+}
+
+int cmd_load(const char *file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot read " << file << "\n";
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string data = decode_if_hex(ss.str());
+
+    byte_cursor cur = {reinterpret_cast<const unsigned char *>(data.data()),
+                       static_cast<int>(data.size()), 0};
+    char *name = nullptr;
+    if (const char *err = controller_save_game_name(&name, byte_cursor_read, &cur)) {
+        std::cout << err << "\n";
+        return 1;
+    }
+    const puzzle_ops *ops = puzzle_by_title(name);
+    if (!ops) {
+        std::cout << "Save file is from a game this collection does not have\n";
+        safe_free(name);
+        return 1;
+    }
+    safe_free(name);
+    controller *c = controller_create(nullptr, ops, nullptr, nullptr);
+    cur.pos = 0;
+    int status = 0;
+    if (const char *err = controller_load_save(c, byte_cursor_read, &cur)) {
+        std::cout << err << "\n";
+        status = 1;
+    } else {
+        std::cout << "title " << ops->title << " states " << controller_history_count(c)
+                  << " position " << controller_history_pos(c) << " outcome "
+                  << controller_outcome(c) << "\n";
+    }
+    controller_destroy(c);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return usage();
+    std::string cmd = argv[1];
+    if (cmd == "list" && argc == 2) return cmd_list();
+    if (cmd == "presets" && argc == 3) return cmd_presets(argv[2]);
+    if (cmd == "generate") {
+        int i = 2;
+        bool aux = false;
+        if (i < argc && std::strcmp(argv[i], "--aux") == 0) {
+            aux = true;
+            i++;
+        }
+        if (argc - i < 3) return usage();
+        return cmd_generate(aux, argv[i], argv[i + 1], argv + i + 2, argc - i - 2);
+    }
+    if (cmd == "check" && argc == 5) return cmd_check(argv[2], argv[3], argv[4]);
+    if (cmd == "solve" && argc == 5) return cmd_solve(argv[2], argv[3], argv[4]);
+    if (cmd == "load" && argc == 3) return cmd_load(argv[2]);
+    return usage();
+}

@@ -1,0 +1,531 @@
+#include "lib/latin.h"
+
+#include <cstring>
+
+#include "lib/host.h"
+#include "lib/matching.h"
+#include "lib/memory.h"
+#include "lib/misc.h"
+#include "lib/tree.h"
+
+namespace {
+
+const int max_order = 255;
+
+int checked_order(int o) {
+    if (o < 0) return 0;
+    if (o > max_order) fatalExit("latin square order %d is too large", o);
+    return o;
+}
+
+inline int cube_pos(int o, int x, int y) { return (x * o + y) * o; }
+
+// Working space for one solve.
+struct lsq_scratch {
+    unsigned char *grid;   // o * o: the digit each cell is forced to in a chain
+    unsigned char *rowsleft, *colsleft, *set;  // o each
+    int *cells;            // 2 * o: one column and one row of cells
+    int *queue;            // o * o
+    int *colpos;           // o: position of a slice column among those in use
+};
+
+lsq_scratch *scratch_new(int o) {
+    lsq_scratch *sc = static_cast<lsq_scratch *>(safe_malloc(sizeof(lsq_scratch)));
+    sc->grid = safe_array<unsigned char>(static_cast<size_t>(o) * o);
+    sc->rowsleft = safe_array<unsigned char>(o);
+    sc->colsleft = safe_array<unsigned char>(o);
+    sc->set = safe_array<unsigned char>(o);
+    sc->cells = safe_array<int>(2 * static_cast<size_t>(o));
+    sc->queue = safe_array<int>(static_cast<size_t>(o) * o);
+    sc->colpos = safe_array<int>(o);
+    return sc;
+}
+
+void scratch_free(lsq_scratch *sc) {
+    safe_free(sc->grid);
+    safe_free(sc->rowsleft);
+    safe_free(sc->colsleft);
+    safe_free(sc->set);
+    safe_free(sc->cells);
+    safe_free(sc->queue);
+    safe_free(sc->colpos);
+    safe_free(sc);
+}
+
+// One line of o cube entries, at start and step apart, belonging to the
+// cells (x0 + i * dx, y0 + i * dy): none possible is a contradiction, and a
+// single possibility in a cell still empty is placed.
+int single_line(lsq_solver *s, int start, int step, int x0, int y0, int dx, int dy, int n) {
+    int o = s->o, found = -1, count = 0;
+    for (int i = 0; i < o; i++)
+        if (s->cube[start + i * step]) {
+            found = i;
+            count++;
+        }
+    if (count == 0) return -1;
+    if (count == 1) {
+        int x = x0 + found * dx, y = y0 + found * dy;
+        if (!s->grid[y * o + x]) {
+            // A line over the digits of one cell has n = 0: the digit is
+            // the position found.
+            lsq_place(s, x, y, n ? n : found + 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int solve_single(lsq_solver *s) {
+    int o = s->o;
+    for (int y = 0; y < o; y++)
+        for (int n = 1; n <= o; n++) {
+            if (s->row[y * o + n - 1]) continue;
+            int r = single_line(s, cube_pos(o, 0, y) + n - 1, o * o, 0, y, 1, 0, n);
+            if (r) return r;
+        }
+    for (int x = 0; x < o; x++)
+        for (int n = 1; n <= o; n++) {
+            if (s->col[x * o + n - 1]) continue;
+            int r = single_line(s, cube_pos(o, x, 0) + n - 1, o, x, 0, 0, 1, n);
+            if (r) return r;
+        }
+    for (int x = 0; x < o; x++)
+        for (int y = 0; y < o; y++) {
+            if (s->grid[y * o + x]) continue;
+            int r = single_line(s, cube_pos(o, x, y), 1, x, y, 0, 0, 0);
+            if (r) return r;
+        }
+    return 0;
+}
+
+// Set elimination on the o x o slice of the cube whose entry (a, b) lies at
+// start + a * step_a + b * step_b: when the slice rows that can use a set S
+// of slice columns are exactly |S| many, those rows use nothing else.
+int solve_set_slice(lsq_solver *s, lsq_scratch *sc, int start, int step_a, int step_b) {
+    int o = s->o;
+    unsigned char *cube = s->cube + start;
+    std::memset(sc->rowsleft, 1, o);
+    std::memset(sc->colsleft, 1, o);
+    int k = o;
+    for (int a = 0; a < o; a++) {
+        int count = 0, last = -1;
+        for (int b = 0; b < o; b++)
+            if (cube[a * step_a + b * step_b]) {
+                count++;
+                last = b;
+            }
+        if (count == 0) return -1;
+        if (count == 1) {
+            // Settled rows take no part, nor do their columns.
+            sc->rowsleft[a] = 0;
+            sc->colsleft[last] = 0;
+            k--;
+        }
+    }
+
+    // The first k remaining columns take part; colpos maps a slice column
+    // to its place among them (-1 when it takes no part).
+    int *used = sc->cells;
+    int nused = 0;
+    for (int b = 0; b < o; b++) {
+        sc->colpos[b] = -1;
+        if (sc->colsleft[b] && nused < k) {
+            sc->colpos[b] = nused;
+            used[nused++] = b;
+        }
+    }
+    k = nused < k ? nused : k;
+
+    // Every subset of 2 .. k - 2 columns, counting in binary with the last
+    // column as the lowest bit.
+    unsigned char *set = sc->set;
+    std::memset(set, 0, o);
+    int size = 0;
+    for (;;) {
+        int i = k - 1;
+        while (i >= 0 && set[i]) {
+            set[i] = 0;
+            size--;
+            i--;
+        }
+        if (i < 0) break;
+        set[i] = 1;
+        size++;
+        if (size < 2 || size > k - 2) continue;
+
+        int rows = 0;
+        for (int a = 0; a < o; a++) {
+            if (!sc->rowsleft[a]) continue;
+            for (int j = 0; j < k; j++)
+                if (set[j] && cube[a * step_a + used[j] * step_b]) {
+                    rows++;
+                    break;
+                }
+        }
+        if (rows < size) return -1;
+        if (rows > size) continue;
+
+        bool removed = false;
+        for (int a = 0; a < o; a++) {
+            if (!sc->rowsleft[a]) continue;
+            bool in_r = false;
+            for (int j = 0; j < k && !in_r; j++)
+                if (set[j] && cube[a * step_a + used[j] * step_b]) in_r = true;
+            if (!in_r) continue;
+            for (int b = 0; b < o; b++) {
+                int pos = sc->colpos[b];
+                if (pos >= 0 && set[pos]) continue;
+                unsigned char &e = cube[a * step_a + b * step_b];
+                if (e) {
+                    e = 0;
+                    removed = true;
+                }
+            }
+        }
+        if (removed) return 1;
+    }
+    return 0;
+}
+
+int solve_set_rows_cols(lsq_solver *s, lsq_scratch *sc) {
+    int o = s->o;
+    // Row y: cells (column x) against digits.
+    for (int y = 0; y < o; y++) {
+        int r = solve_set_slice(s, sc, cube_pos(o, 0, y), o * o, 1);
+        if (r) return r;
+    }
+    // Column x: cells (row y) against digits.
+    for (int x = 0; x < o; x++) {
+        int r = solve_set_slice(s, sc, cube_pos(o, x, 0), o, 1);
+        if (r) return r;
+    }
+    return 0;
+}
+
+int solve_set_digits(lsq_solver *s, lsq_scratch *sc) {
+    int o = s->o;
+    // Digit n: columns x against rows y.
+    for (int n = 0; n < o; n++) {
+        int r = solve_set_slice(s, sc, n, o * o, o);
+        if (r) return r;
+    }
+    return 0;
+}
+
+// Forcing chains.  For a cell with two candidates, suppose it is not d: it
+// holds its other digit, and every cell that then sees a forced digit and
+// has two candidates is forced to its other one.  A cell that would see d
+// forced somewhere, and also shares a row or a column with the start,
+// cannot be d either way.
+int solve_forcing(lsq_solver *s, lsq_scratch *sc) {
+    int o = s->o;
+    for (int sy = 0; sy < o; sy++)
+        for (int sx = 0; sx < o; sx++) {
+            const unsigned char *sp = s->cube + cube_pos(o, sx, sy);
+            int digits[2], count = 0;
+            for (int n = 0; n < o; n++)
+                if (sp[n]) {
+                    if (count < 2) digits[count] = n + 1;
+                    count++;
+                }
+            if (count != 2) continue;
+
+            for (int which = 0; which < 2; which++) {
+                int d = digits[which];
+                std::memset(sc->grid, 0, static_cast<size_t>(o) * o);
+                int head = 0, tail = 0;
+                sc->grid[sy * o + sx] = static_cast<unsigned char>(digits[1 - which]);
+                sc->queue[tail++] = sy * o + sx;
+                while (head < tail) {
+                    int cell = sc->queue[head++];
+                    int cx = cell % o, cy = cell / o;
+                    int v = sc->grid[cell];
+                    int nn = 0;
+                    for (int y = 0; y < o; y++) sc->cells[nn++] = y * o + cx;
+                    for (int x = 0; x < o; x++) sc->cells[nn++] = cy * o + x;
+                    for (int i = 0; i < nn; i++) {
+                        int nb = sc->cells[i];
+                        if (nb == cell || sc->grid[nb]) continue;
+                        int nx = nb % o, ny = nb / o;
+                        unsigned char *np = s->cube + cube_pos(o, nx, ny);
+                        if (!np[v - 1]) continue;
+                        if (v == d && (nx == sx || ny == sy)) {
+                            np[d - 1] = 0;
+                            return 1;
+                        }
+                        int other = 0, ncount = 0;
+                        for (int n = 0; n < o; n++)
+                            if (np[n]) {
+                                ncount++;
+                                if (n != v - 1) other = n + 1;
+                            }
+                        if (ncount == 2) {
+                            sc->grid[nb] = static_cast<unsigned char>(other);
+                            sc->queue[tail++] = nb;
+                        }
+                    }
+                }
+            }
+        }
+    return 0;
+}
+
+struct solve_args {
+    int maxdiff, diff_single, diff_set, diff_set_digit, diff_forcing, diff_recursive;
+    lsq_user_solver_fn *hooks;
+    lsq_valid_fn valid;
+    lsq_ctx_copy_fn copy;
+    lsq_ctx_free_fn ctx_free;
+};
+
+int solve(lsq_solver *s, const solve_args &a, void *ctx);
+
+// Tries each candidate of the most constrained empty cell on a copy of the
+// grid.  Returns -1 when the grid is already full.
+int solve_guess(lsq_solver *s, const solve_args &a, void *ctx) {
+    int o = s->o, best = -1, bestcount = o + 1;
+    for (int y = 0; y < o; y++)
+        for (int x = 0; x < o; x++) {
+            if (s->grid[y * o + x]) continue;
+            const unsigned char *p = s->cube + cube_pos(o, x, y);
+            int count = 0;
+            for (int n = 0; n < o; n++) count += p[n] != 0;
+            if (count < bestcount) {
+                best = y * o + x;
+                bestcount = count;
+            }
+        }
+    if (best < 0) return -1;
+
+    const unsigned char *p = s->cube + cube_pos(o, best % o, best / o);
+    size_t cells = static_cast<size_t>(o) * o;
+    unsigned char *before = safe_array<unsigned char>(cells);
+    unsigned char *trial = safe_array<unsigned char>(cells);
+    std::memcpy(before, s->grid, cells);
+    int result = LSQ_IMPOSSIBLE;
+    bool found = false;
+    for (int n = 1; n <= o; n++) {
+        if (!p[n - 1]) continue;
+        std::memcpy(trial, before, cells);
+        trial[best] = static_cast<unsigned char>(n);
+        void *sub_ctx = a.copy ? a.copy(ctx) : ctx;
+        lsq_solver sub;
+        lsq_init(&sub, trial, o);
+        int r = solve(&sub, a, sub_ctx);
+        lsq_release(&sub);
+        if (a.copy && a.ctx_free) a.ctx_free(sub_ctx);
+        if (r == LSQ_IMPOSSIBLE) continue;
+        if (found) {
+            result = LSQ_AMBIGUOUS;
+            break;
+        }
+        found = true;
+        std::memcpy(s->grid, trial, cells);
+        if (r == LSQ_AMBIGUOUS) {
+            result = LSQ_AMBIGUOUS;
+            break;
+        }
+        result = a.maxdiff;
+    }
+    safe_free(before);
+    safe_free(trial);
+    return result;
+}
+
+int solve(lsq_solver *s, const solve_args &a, void *ctx) {
+    int o = s->o;
+    // A value that is no digit of this order cannot be part of a solution.
+    for (int i = 0; i < o * o; i++)
+        if (s->grid[i] > o) return LSQ_IMPOSSIBLE;
+
+    int diff = a.diff_single;
+    lsq_scratch *sc = scratch_new(o);
+    int i = 0;
+    while (i <= a.maxdiff) {
+        int r = 0;
+        if (a.hooks && a.hooks[i]) r = a.hooks[i](s, ctx);
+        if (r == 0 && i == a.diff_single) r = solve_single(s);
+        if (r == 0 && i == a.diff_set) r = solve_set_rows_cols(s, sc);
+        if (r == 0 && i == a.diff_set_digit) r = solve_set_digits(s, sc);
+        if (r == 0 && i == a.diff_forcing) r = solve_forcing(s, sc);
+        if (r < 0) {
+            scratch_free(sc);
+            return LSQ_IMPOSSIBLE;
+        }
+        if (r > 0) {
+            if (i > diff) diff = i;
+            i = 0;
+        } else {
+            i++;
+        }
+    }
+    scratch_free(sc);
+
+    if (a.maxdiff == a.diff_recursive) {
+        int r = solve_guess(s, a, ctx);
+        if (r >= 0) diff = r;
+    } else {
+        for (int c = 0; c < o * o; c++)
+            if (!s->grid[c]) {
+                diff = LSQ_UNFINISHED;
+                break;
+            }
+    }
+    if (diff != LSQ_IMPOSSIBLE && diff != LSQ_AMBIGUOUS && diff != LSQ_UNFINISHED && a.valid &&
+        !a.valid(s, ctx))
+        diff = LSQ_IMPOSSIBLE;
+    return diff;
+}
+
+}  // namespace
+
+void lsq_init(lsq_solver *s, unsigned char *grid, int o) {
+    o = checked_order(o);
+    size_t cells = static_cast<size_t>(o) * o;
+    s->o = o;
+    s->cube = safe_array<unsigned char>(cells * o);
+    std::memset(s->cube, 1, cells * o);
+    s->grid = grid;
+    s->row = safe_array<unsigned char>(cells);
+    s->col = safe_array<unsigned char>(cells);
+    std::memset(s->row, 0, cells);
+    std::memset(s->col, 0, cells);
+    for (int x = 0; x < o; x++)
+        for (int y = 0; y < o; y++)
+            if (grid[y * o + x] && grid[y * o + x] <= o) lsq_place(s, x, y, grid[y * o + x]);
+}
+
+void lsq_release(lsq_solver *s) {
+    safe_free(s->cube);
+    safe_free(s->row);
+    safe_free(s->col);
+    s->cube = s->row = s->col = nullptr;
+}
+
+void lsq_place(lsq_solver *s, int x, int y, int n) {
+    int o = s->o;
+    if (x < 0 || x >= o || y < 0 || y >= o || n < 1 || n > o) return;
+    for (int i = 0; i < o; i++) {
+        if (i != y) s->cube[cube_pos(o, x, i) + n - 1] = 0;
+        if (i != x) s->cube[cube_pos(o, i, y) + n - 1] = 0;
+        if (i != n - 1) s->cube[cube_pos(o, x, y) + i] = 0;
+    }
+    s->grid[y * o + x] = static_cast<unsigned char>(n);
+    s->row[y * o + n - 1] = 1;
+    s->col[x * o + n - 1] = 1;
+}
+
+int lsq_solve(lsq_solver *s, int maxdiff, int diff_single, int diff_set, int diff_set_digit,
+              int diff_forcing, int diff_recursive, lsq_user_solver_fn *hooks,
+              lsq_valid_fn valid, void *ctx, lsq_ctx_copy_fn copy, lsq_ctx_free_fn ctx_free) {
+    solve_args a = {maxdiff, diff_single, diff_set, diff_set_digit, diff_forcing,
+                    diff_recursive, hooks, valid, copy, ctx_free};
+    return solve(s, a, ctx);
+}
+
+int lsq_solve_grid(unsigned char *grid, int o, int maxdiff, int diff_single, int diff_set,
+                   int diff_set_digit, int diff_forcing, int diff_recursive,
+                   lsq_user_solver_fn *hooks, lsq_valid_fn valid, void *ctx,
+                   lsq_ctx_copy_fn copy, lsq_ctx_free_fn ctx_free) {
+    lsq_solver s;
+    lsq_init(&s, grid, o);
+    int r = lsq_solve(&s, maxdiff, diff_single, diff_set, diff_set_digit, diff_forcing,
+                      diff_recursive, hooks, valid, ctx, copy, ctx_free);
+    lsq_release(&s);
+    return r;
+}
+
+unsigned char *lsq_generate(int o, rng *r) {
+    o = checked_order(o);
+    size_t cells = static_cast<size_t>(o) * o;
+    unsigned char *sq = safe_array<unsigned char>(cells);
+    std::memset(sq, 0, cells);
+
+    // Rows are filled in a random order; each one is a perfect matching of
+    // the columns to the digits they have not used yet.
+    unsigned char *order = safe_array<unsigned char>(o);
+    for (int i = 0; i < o; i++) order[i] = static_cast<unsigned char>(i);
+    shuffle_array(order, o, 1, r);
+
+    unsigned char *used = safe_array<unsigned char>(cells);  // [column * o + digit]
+    std::memset(used, 0, cells);
+    int *adjdata = safe_array<int>(cells);
+    int **adj = safe_array<int *>(o);
+    int *adjlen = safe_array<int>(o);
+    int *partner = safe_array<int>(o);
+    for (int j = 0; j < o; j++) adj[j] = adjdata + static_cast<size_t>(j) * o;
+    void *scratch = safe_malloc(bimatch_scratch_bytes(o, o));
+
+    for (int i = 0; i < o; i++) {
+        int y = order[i];
+        for (int j = 0; j < o; j++) {
+            adjlen[j] = 0;
+            for (int d = 0; d < o; d++)
+                if (!used[j * o + d]) adj[j][adjlen[j]++] = d;
+        }
+        bimatch_run(scratch, o, o, adj, adjlen, r, partner, nullptr);
+        for (int j = 0; j < o; j++) {
+            // The rows filled so far form a latin rectangle, which can always
+            // be extended by a row, so every column has a partner.
+            if (partner[j] < 0) continue;
+            sq[y * o + j] = static_cast<unsigned char>(partner[j] + 1);
+            used[j * o + partner[j]] = 1;
+        }
+    }
+
+    safe_free(scratch);
+    safe_free(partner);
+    safe_free(adjlen);
+    safe_free(adj);
+    safe_free(adjdata);
+    safe_free(used);
+    safe_free(order);
+    return sq;
+}
+
+unsigned char *lsq_generate_rect(int w, int h, rng *r) {
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    int o = w > h ? w : h;
+    unsigned char *sq = lsq_generate(o, r);
+    unsigned char *out = safe_array<unsigned char>(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) out[y * w + x] = sq[y * o + x];
+    safe_free(sq);
+    return out;
+}
+
+namespace {
+
+struct value_count {
+    unsigned char value;
+    int count;
+};
+
+int cmp_value(const void *a, const void *b) {
+    return static_cast<const value_count *>(a)->value - static_cast<const value_count *>(b)->value;
+}
+
+}  // namespace
+
+int lsq_check_counts(const unsigned char *grid, int o) {
+    if (o < 0) o = 0;
+    size_t cells = static_cast<size_t>(o) * o;
+    value_count *recs = safe_array<value_count>(cells);
+    sorted_tree *t = tree_new(cmp_value);
+    int used = 0;
+    for (size_t i = 0; i < cells; i++) {
+        value_count *rec = &recs[used];
+        rec->value = grid[i];
+        rec->count = 0;
+        value_count *in = static_cast<value_count *>(tree_insert(t, rec));
+        if (in == rec) used++;
+        in->count++;
+    }
+    int result = tree_count(t) == o ? 0 : 1;
+    for (int i = 0; i < tree_count(t) && result == 0; i++)
+        if (static_cast<value_count *>(tree_at(t, i))->count != o) result = 1;
+    tree_free(t);
+    safe_free(recs);
+    return result;
+}

@@ -1,0 +1,33 @@
+// A drawing back end for tests: records every call it receives.
+#ifndef TESSIVANE_TESTS_RECORDING_DRAWING_H
+#define TESSIVANE_TESTS_RECORDING_DRAWING_H
+
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+
+struct drawn_call {
+    std::string op;          // "text", "fill_rect", "line", "polygon", "circle", ...
+    std::vector<int> args;   // coordinates, sizes and colours in call order
+    std::string text;        // text and status_line
+};
+
+struct recording_drawing {
+    std::vector<drawn_call> calls;
+    std::vector<std::string> statuses;
+    int snapshots_live = 0;
+
+    // Calls of one kind.
+    int count(const std::string &op) const;
+    // The first drawing call that reaches outside 0 .. w-1, 0 .. h-1, or an
+    // empty text when every call stays inside.
+    std::string first_outside(int w, int h) const;
+    // The largest colour number used.
+    int max_colour() const;
+};
+
+// With status_line and the snapshot entries; no pick_text or thick_line.
+extern const drawing_ops recording_drawing_ops;
+
+#endif
