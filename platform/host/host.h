@@ -29,7 +29,8 @@ void host_reset(void);
 // drawn over them).  Greys 0 (black) to 255 (white), 16 levels; -1 off screen.
 int host_drawn_pixel(int x, int y);
 int host_shown_pixel(int x, int y);
-// The whole shown screen, ScreenWidth() x ScreenHeight() bytes row by row.
+// The whole shown screen, ScreenWidth() x ScreenHeight() bytes row by row,
+// valid until the next drawing, update or change of what is open.
 const uint8_t *host_shown_screen(void);
 
 // The grey (0..255, a multiple of 17) that the panel shows for 0xRRGGBB.

@@ -176,7 +176,12 @@ size_t char_length(const char *s, size_t n, size_t i) {
 
 face *face_open(const char *name, int size) {
     size = std::clamp(size, 1, MAX_SIZE);
-    std::string path = font_path(name);
+    // The front end opens a font for every text it draws: look each name up once.
+    static std::map<std::string, std::string> paths;
+    std::string key_name = name ? name : "";
+    auto known = paths.find(key_name);
+    if (known == paths.end()) known = paths.emplace(key_name, font_path(name)).first;
+    const std::string &path = known->second;
     auto key = std::make_pair(path, size);
     auto it = faces.find(key);
     if (it != faces.end()) return it->second.get();

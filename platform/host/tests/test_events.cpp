@@ -2,6 +2,8 @@
 // touch and by id, messages, the hourglass, timers and screenshots.
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +49,13 @@ int recorder(int type, int p1, int p2) {
     case 96: ClearTimer(tick); break;
     case 97: SetWeakTimer("again", rearming_tick, 20); break;
     case 98: CloseApp(); break;
+    case 87: {
+        static std::string rules;
+        rules.clear();
+        for (int i = 0; i < 80; i++) rules += "A sentence of the rules that wraps across the dialog. ";
+        Dialog(ICON_NONE, "Rules", rules.c_str(), "OK", nullptr, on_dialog);
+        break;
+    }
     case 88:
         FillArea(0, 0, ScreenWidth(), ScreenHeight(), 0x888888);
         FullUpdate();
@@ -196,6 +205,30 @@ TEST_F(Events, DialogButtonsByTouchAndById) {
     }
 }
 
+TEST_F(Events, LongDialogTextTurnsPagesByKeysAndTouch) {
+    auto picture = [] {
+        const uint8_t *p = host_shown_screen();
+        return std::vector<uint8_t>(p, p + static_cast<size_t>(ScreenWidth()) * ScreenHeight());
+    };
+    run("event 87 0 0\n");
+    std::vector<uint8_t> first = picture();
+    run("event 87 0 0\nkey 25\n");
+    std::vector<uint8_t> second = picture();
+    EXPECT_NE(first, second);
+    run("event 87 0 0\nkey 25\nkey 24\nkey 24\n");  // not before the first page
+    EXPECT_EQ(picture(), first);
+    // A tap on the text turns the page too; it never reaches the application.
+    seen.clear();
+    run("event 87 0 0\ntap " + std::to_string(ScreenWidth() / 2) + " " +
+        std::to_string(ScreenHeight() / 2) + "\n");
+    EXPECT_EQ(picture(), second);
+    EXPECT_EQ(seen, START_AND_EXIT);
+    seen.clear();
+    run("event 87 0 0\nkey 25\nchoose 1\n");
+    const std::vector<std::string> expect = {"21 0 0", "dialog 1", "22 0 0"};
+    EXPECT_EQ(seen, expect);
+}
+
 TEST_F(Events, DialogAndMenuDrawOverTheShownScreenOnly) {
     run("event 88 0 0\nevent 91 0 0\n");
     const int cx = ScreenWidth() / 2, cy = ScreenHeight() / 2;
@@ -258,7 +291,7 @@ TEST_F(Events, HourglassShowsOverTheScreenUntilHidden) {
 }
 
 TEST_F(Events, ScreenshotIsThePngOfTheShownScreen) {
-    std::string path = ::testing::TempDir() + "tessivane-shot.png";
+    std::string path = ::testing::TempDir() + "tessivane-shot-" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     // Drawn and shown, then drawn but not shown: the shot has only the first.
     EXPECT_EQ(run("event 99 0 0\nevent 89 0 0\nevent 93 5000 0\nshot " + path + "\n"), 0);
@@ -284,7 +317,8 @@ TEST_F(Events, ScreenshotIsThePngOfTheShownScreen) {
 }
 
 TEST_F(Events, InkViewMainPlaysTheScriptFileAndEndsWithExit) {
-    std::string path = ::testing::TempDir() + "tessivane-test.script";
+    std::string path =
+        ::testing::TempDir() + "tessivane-" + std::to_string(getpid()) + ".script";
     FILE *fp = std::fopen(path.c_str(), "w");
     ASSERT_NE(fp, nullptr);
     std::fputs("tap 7 8\n", fp);

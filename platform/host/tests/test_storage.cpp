@@ -1,5 +1,6 @@
 // Where the reader's storage lies on the desktop.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
