@@ -35,7 +35,7 @@ if(TARGET tessivane)
     OUTPUT_NAME tessivane.app
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     SKIP_BUILD_RPATH ON)
-  target_link_libraries(tessivane PRIVATE inkview_stub
+  target_link_libraries(tessivane inkview_stub
     -Wl,--push-state,--no-as-needed freetype_stub -Wl,--pop-state ${MATH_LIBRARY})
   target_link_options(tessivane PRIVATE -s)
 endif()
