@@ -721,7 +721,11 @@ char *desc_generate(const puzzle_params *pp, rng *rs, char **, bool) {
     solver_scratch x;
     stack.reserve(n);
 
-    // A 2 x 2 grid always has two solutions; its one game shows every cell.
+    // On a 2 x 2 grid every attempt fails: its one black cell and the cell
+    // mirroring it can always change places, and the rules cannot choose.
+    // The full parameter check refuses the size; asked anyway (a game
+    // reference judges only the short form), the generator ends with the
+    // one game it can give, every cell white and numbered.
     const bool hopeless = w == 2 && h == 2;
 
     for (;;) {
