@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test asan fuzz bench clean
+.PHONY: all deps deps-arm build test asan fuzz bench test-arm device clean
 
 all: build
 
@@ -31,8 +31,27 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The reader's build: 32-bit ARM, cross-compiled with Debian's
+# arm-linux-gnueabi compiler.  test-arm runs the tests under qemu-arm;
+# device builds the application for the reader into build-device/.
+ARM_TOOLCHAIN = $(CURDIR)/cmake/arm-linux-gnueabi.cmake
+
+deps-arm:
+	@scripts/install-deps arm
+
+test-arm: deps-arm
+	cmake -S . -B build-arm -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ARM_TOOLCHAIN) -DTESSIVANE_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-arm -j $(JOBS)
+	ctest --test-dir build-arm --output-on-failure -j $(JOBS)
+
+device: deps-arm
+	cmake -S . -B build-device -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ARM_TOOLCHAIN) \
+	  -DTESSIVANE_TESTS=OFF -DTESSIVANE_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-device -j $(JOBS)
+	scripts/device-report build-device
+
 bench: build
 	$(BUILD)/bin/tessivane-bench
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-arm build-device
