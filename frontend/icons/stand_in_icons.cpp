@@ -51,7 +51,8 @@ enum look { NORMAL, PRESSED, DISABLED, FILLED };
 
 constexpr int MAX_ICONS = 64;
 constexpr int BIG = 96, SMALL = 48;
-alignas(ibitmap) unsigned char storage[MAX_ICONS][sizeof(ibitmap) + BIG / 2 * BIG];
+// Whole 16-bit words, aligned as the bitmap header is.
+unsigned short storage[MAX_ICONS][(sizeof(ibitmap) + BIG / 2 * BIG) / 2];
 int used = 0;
 
 void put(ibitmap *b, int x, int y, int grey) {
