@@ -34,6 +34,18 @@ key_binding *listedKeys(const puzzle_params *, int *n) {
 bool oneIsLit(const puzzle_ui *, int button) { return button == '1'; }
 bool noPresets(int, char **, puzzle_params **) { return false; }
 
+// The counter's form with a check box after it; the box changes nothing.
+option_item *formWithBox(const puzzle_params *p) {
+    option_item *plain = counter_puzzle.settings_form(p);
+    option_item *items = safe_array<option_item>(4);
+    items[0] = plain[0];
+    items[1] = plain[1];
+    items[2] = {"Flag", OPT_TOGGLE, nullptr, 0};
+    items[3] = {nullptr, OPT_END, nullptr, 0};
+    safe_free(plain);
+    return items;
+}
+
 puzzle_ops variant(const char *title, int flags) {
     puzzle_ops o = counter_puzzle;
     o.title = title;
@@ -239,6 +251,71 @@ TEST_F(CounterSession, WithoutPresetsCustomIsMarked) {
     EXPECT_EQ(presetMenuItems[1].id, 200);
     EXPECT_EQ(presetMenuItems[1].type, MENU_MARKED);
     EXPECT_EQ(presetMenuItems[2].type, MENU_END);
+}
+
+TEST_F(CounterSession, TheParameterScreenEditsNumbersChoicesAndCheckBoxes) {
+    puzzle_ops o = variant("Counter", 0);
+    o.settings_form = formWithBox;
+    play(o);
+    typeMenuHandler(200);
+    ASSERT_EQ(SCREEN.id, SCREEN_PARAMS);
+    ASSERT_EQ(pa.rowCount, 3);
+    EXPECT_STREQ(pa.title, "Counter configuration");
+
+    // Numbers: - stops at 0 and leaves negatives alone, + reads a non-number as 0.
+    struct {
+        const char *text;
+        bool plus;
+        const char *expected;
+    } numbers[] = {{"1", false, "0"}, {"0", false, "0"}, {"-3", false, "-3"},
+                   {"abc", true, "1"}, {"2147483647", true, "2147483647"}, {"12x", true, "13"}};
+    for (const auto &t : numbers) {
+        safe_free(pa.form[0].text);
+        pa.form[0].text = dup_string(t.text);
+        tapButton(t.plus ? pa.rows[0].plus : pa.rows[0].minus);
+        EXPECT_STREQ(pa.form[0].text, t.expected) << t.text;
+    }
+
+    // The choice of the second row opens its menu; ids are 200 + choice.
+    ASSERT_EQ(pa.rows[1].choiceCount, 7);
+    const int boxX = ScreenWidth() - 3 * PanelHeight() - 20;
+    tap(boxX, pa.rows[1].y + 5);
+    ASSERT_EQ(host_open_kind(), HOST_MENU_OPEN);
+    choose(203);
+    EXPECT_EQ(pa.form[1].value, 3);
+    EXPECT_EQ(pa.rows[1].choiceMenu[4].type, MENU_MARKED);
+    EXPECT_EQ(pa.rows[1].choiceMenu[2].type, MENU_ENTRY);
+    choiceMenuHandler(299);  // no such choice: nothing
+    choiceMenuHandler(-1);
+    EXPECT_EQ(pa.form[1].value, 3);
+
+    // The check box flips its flag and its icon.
+    EXPECT_FALSE(option_toggle(pa.form[2]));
+    tapButton(pa.rows[2].box);
+    EXPECT_TRUE(option_toggle(pa.form[2]));
+    EXPECT_EQ(pa.rows[2].box.icon, cfg_yes);
+
+    safe_free(pa.form[0].text);
+    pa.form[0].text = dup_string("4");
+    tap(ScreenWidth() / 2, pa.layout.barTop + 10);
+    ASSERT_EQ(SCREEN.id, SCREEN_GAME);
+    EXPECT_EQ(params(), "4l3");
+}
+
+TEST_F(Session, EventsBeforeTheStartAndAfterTheExitAreIgnored) {
+    for (int type : {EVT_POINTER_DOWN, EVT_POINTER_UP, EVT_POINTER_DRAG, EVT_POINTER_LONG, EVT_KEY,
+                     EVT_EXIT})
+        mainEventHandler(type, KEY_NEXT, 10);
+    EXPECT_FALSE(fileExists(configPath()));
+    start();
+    start();  // a second start changes nothing
+    EXPECT_EQ(host_get_update_stats().full, 1);
+    quit();
+    const std::string written = configText();
+    for (int type : {EVT_POINTER_DOWN, EVT_POINTER_UP, EVT_KEY, EVT_EXIT, EVT_LEAVE})
+        mainEventHandler(type, KEY_BACK, 10);
+    EXPECT_EQ(configText(), written);
+    EXPECT_EQ(SCREEN.id, SCREEN_EXITING);
 }
 
 TEST_F(CounterSession, ExtraPresetsInASubmenuAreChosenFromIt) {
