@@ -407,10 +407,10 @@ TEST_F(Session, DamagedSavedGamesNeverStopTheStart) {
     ASSERT_TRUE(movingCell(&x, &y));
     tap(x, y);
     tap(x, y);
-    const std::string game = savedGame();
+    const std::string saved = savedGame();
     quit();
-    char *hex = hex_encode(reinterpret_cast<const unsigned char *>(game.data()),
-                           static_cast<int>(game.size()));
+    char *hex = hex_encode(reinterpret_cast<const unsigned char *>(saved.data()),
+                           static_cast<int>(saved.size()));
     const std::string whole = hex;
     safe_free(hex);
 
