@@ -3,10 +3,12 @@
 // the cage's operation.
 #include "puzzles/keen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -491,6 +493,27 @@ bool keen_check(const keen_state *s, int *errors) {
 
 namespace {
 
+// With every digit still possible in its cells, what a cage's enumeration
+// gives depends only on the mode, the clue and the cage's shape, and a
+// generator meets the same ones in attempt after attempt.  The shape holds
+// each cell's place relative to the cage's top left corner, a byte a cell,
+// for cages of up to MEMO_CELLS cells.
+const int MEMO_CELLS = 8;
+struct shape_key {
+    int mode, clue, k;
+    uint64_t shape;
+    bool operator<(const shape_key &b) const {
+        if (mode != b.mode) return mode < b.mode;
+        if (clue != b.clue) return clue < b.clue;
+        if (k != b.k) return k < b.k;
+        return shape < b.shape;
+    }
+};
+// Modes 0 and 1: the k cell masks.  Mode 2: the column and the row masks
+// from the corner on (o each), then the mask of the lines the cage does
+// not touch.
+typedef std::map<shape_key, std::vector<int>> shape_memo;
+
 struct keen_solver_ctx {
     int o;
     int maxdiff;
@@ -500,12 +523,19 @@ struct keen_solver_ctx {
     std::vector<int> cage_of;     // by that number
     std::vector<int> clues;       // ncages clue words
     std::vector<unsigned char> digits;  // the assignment under construction
-    std::vector<int> masks;
 
     // Scratch of one cage's enumeration.
     std::vector<int> cand;  // candidate digits of each cage cell, as bits
     std::vector<int> rowused, colused;
     std::vector<int> colset, rowset;
+    std::vector<int64_t> lo, hi;  // bounds on what the rest of a cage makes
+    // What each cage's enumeration gave in each mode (see cage_masks).
+    std::vector<int> cache_key[3], cache_masks[3];
+    std::vector<unsigned char> cache_ok[3];
+    // Each cage's top left corner and shape (see shape_key).
+    std::vector<int> minx, miny;
+    std::vector<uint64_t> shape;
+    shape_memo *memo;
 
     // Enumeration steps left before the solve gives up; negative: no limit.
     int64_t budget;
@@ -525,26 +555,22 @@ bool spend(keen_solver_ctx *ctx, int64_t steps) {
     return true;
 }
 
-// Calls emit(digits of the cage's cells) for every assignment of the cage
-// that the cube and the cage's own rows and columns allow and that meets
-// its clue; emit returns false when nothing more can change the outcome.
-// False when the step budget ran out.
-template <class Emit>
-bool enumerate_cage(lsq_solver *s, keen_solver_ctx *ctx, int c, Emit emit) {
-    const int o = s->o;
+// Calls emit(digits of the cage's cells) for every assignment of cage c
+// that the candidates in ctx->cand and the cage's own rows and columns
+// allow and that meets its clue; emit returns false when nothing more can
+// change the outcome.  useful(i), with the first i cells assigned, may
+// return false when no way of going on from there can change the outcome,
+// and those assignments are then passed over.  False when the step budget
+// ran out.
+template <class Emit, class Useful>
+bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
+    const int o = ctx->o;
     const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
     const int *cells = ctx->cells.data() + first;
     const int op = ctx->clues[c] & KEEN_OP_MASK;
     const int64_t v = ctx->clues[c] & KEEN_VALUE_MASK;
     unsigned char *digits = ctx->digits.data();
-    int *cand = ctx->cand.data();
-    for (int i = 0; i < k; i++) {
-        const unsigned char *cube = s->cube + cells[i] * o;
-        int m = 0;
-        for (int n = 1; n <= o; n++)
-            if (cube[n - 1]) m |= 1 << n;
-        cand[i] = m;
-    }
+    const int *cand = ctx->cand.data();
 
     if (op == KEEN_SUB || op == KEEN_DIV) {
         if (k != 2) return true;
@@ -567,9 +593,22 @@ bool enumerate_cage(lsq_solver *s, keen_solver_ctx *ctx, int c, Emit emit) {
     }
 
     // Depth first over the cells for sums and products.  Beyond the tests
-    // that define an assignment, a branch whose remainder the cells left
-    // cannot make is cut: it would count nothing.
+    // that define an assignment, a branch is cut when the cells after it
+    // cannot make the remainder even with repeats allowed: it would count
+    // nothing.  lo[i] and hi[i] bound what cells i .. k - 1 can make.
     const bool add = op == KEEN_ADD;
+    const int64_t cap = static_cast<int64_t>(1) << 40;
+    int64_t *lo = ctx->lo.data(), *hi = ctx->hi.data();
+    lo[k] = hi[k] = add ? 0 : 1;
+    for (int i = k - 1; i >= 0; i--) {
+        if (!cand[i]) return true;
+        int least = 1, most = o;
+        while (!(cand[i] >> least & 1)) least++;
+        while (!(cand[i] >> most & 1)) most--;
+        lo[i] = add ? lo[i + 1] + least : std::min(lo[i + 1] * least, cap);
+        hi[i] = add ? hi[i + 1] + most : std::min(hi[i + 1] * most, cap);
+    }
+    if (v < lo[0] || v > hi[0]) return spend(ctx, 1);
     int *rowused = ctx->rowused.data(), *colused = ctx->colused.data();
     std::fill(ctx->rowused.begin(), ctx->rowused.end(), 0);
     std::fill(ctx->colused.begin(), ctx->colused.end(), 0);
@@ -580,11 +619,11 @@ bool enumerate_cage(lsq_solver *s, keen_solver_ctx *ctx, int c, Emit emit) {
             return;
         }
         if (i == k) {
-            if (rem == (add ? 0 : 1) && !emit(digits)) stop = true;
+            if (!emit(digits)) stop = true;
             return;
         }
+        if (!useful(i)) return;
         const int x = cells[i] / o, y = cells[i] % o;
-        const int left = k - 1 - i;
         const int avail = cand[i] & ~(rowused[y] | colused[x]);
         for (int n = 1; n <= o && !stop && !out_of_steps; n++) {
             if (!(avail >> n & 1)) continue;
@@ -592,12 +631,11 @@ bool enumerate_cage(lsq_solver *s, keen_solver_ctx *ctx, int c, Emit emit) {
             if (add) {
                 if (n > rem) break;
                 next = rem - n;
-                if (next < left || next > static_cast<int64_t>(left) * o) continue;
             } else {
                 if (rem % n) continue;
                 next = rem / n;
-                if (left == 0 && next != 1) continue;
             }
+            if (next < lo[i + 1] || next > hi[i + 1]) continue;
             digits[i] = static_cast<unsigned char>(n);
             rowused[y] |= 1 << n;
             colused[x] |= 1 << n;
@@ -610,51 +648,76 @@ bool enumerate_cage(lsq_solver *s, keen_solver_ctx *ctx, int c, Emit emit) {
     return !out_of_steps;
 }
 
-// The cage deductions.  Mode 0: every cell of a cage keeps only digits that
-// some assignment of the cage uses anywhere; mode 1: only digits that some
-// assignment puts in that cell; mode 2: a digit that every assignment puts
-// into one row or column of the cage is ruled out for the rest of it.
-int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
-    const int o = s->o;
-    const int full = ((1 << o) - 1) << 1;
-    int *masks = ctx->masks.data();
-    bool removed = false;
-    for (int c = 0; c < ctx->ncages; c++) {
-        const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
-        const int *cells = ctx->cells.data() + first;
-        const int *cand = ctx->cand.data();
-        bool ok;
-        if (mode < 2) {
-            std::fill(masks, masks + k, 0);
-            ok = enumerate_cage(s, ctx, c, [&](const unsigned char *d) {
-                if (mode == 0) {
-                    int used = 0;
-                    for (int i = 0; i < k; i++) used |= 1 << d[i];
-                    for (int i = 0; i < k; i++) masks[i] |= used;
-                } else {
-                    for (int i = 0; i < k; i++) masks[i] |= 1 << d[i];
-                }
-                // Once every candidate is kept, more assignments change nothing.
-                for (int i = 0; i < k; i++)
-                    if (cand[i] & ~masks[i]) return true;
-                return false;
-            });
-            if (!ok) return -1;
-            for (int i = 0; i < k; i++) {
-                unsigned char *cube = s->cube + cells[i] * o;
-                for (int n = 1; n <= o; n++)
-                    if ((cand[i] >> n & 1) && !(masks[i] >> n & 1)) {
-                        cube[n - 1] = 0;
-                        removed = true;
-                    }
-            }
-            continue;
-        }
+// The masks that mode's enumeration of cage c gives (k cell masks for
+// modes 0 and 1, 2 * o line masks for mode 2), for the candidates now in
+// ctx->cand.  They depend on nothing else, so each cage keeps the last
+// candidates it was enumerated for and what came out.  Null when the step
+// budget ran out.
+const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
+    const int o = ctx->o;
+    const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
+    const int *cells = ctx->cells.data() + first;
+    const int *cand = ctx->cand.data();
+    int *key = ctx->cache_key[mode].data() + first;
+    const int width = mode < 2 ? k : 2 * o;
+    int *masks = ctx->cache_masks[mode].data() + (mode < 2 ? first : c * 2 * o);
+    if (ctx->cache_ok[mode][c] && std::equal(cand, cand + k, key)) return masks;
 
+    const int full = ((1 << o) - 1) << 1;
+    const bool memo = k <= MEMO_CELLS && std::all_of(cand, cand + k, [&](int m) { return m == full; });
+    const shape_key sk = {mode, ctx->clues[c], k, ctx->shape[c]};
+    if (memo) {
+        auto it = ctx->memo->find(sk);
+        if (it != ctx->memo->end()) {
+            if (!spend(ctx, 1)) return nullptr;
+            const std::vector<int> &m = it->second;
+            if (mode < 2) {
+                std::copy(m.begin(), m.end(), masks);
+            } else {
+                std::fill(masks, masks + width, m[2 * o]);
+                for (int j = 0; ctx->minx[c] + j < o; j++) masks[ctx->minx[c] + j] = m[j];
+                for (int j = 0; ctx->miny[c] + j < o; j++) masks[o + ctx->miny[c] + j] = m[o + j];
+            }
+            ctx->cache_ok[mode][c] = 1;
+            std::copy(cand, cand + k, key);
+            return masks;
+        }
+    }
+
+    bool ok, found = false;
+    if (mode < 2) {
+        std::fill(masks, masks + width, 0);
+        const unsigned char *d = ctx->digits.data();
+        auto emit = [&](const unsigned char *) {
+            if (mode == 0) {
+                int used = 0;
+                for (int i = 0; i < k; i++) used |= 1 << d[i];
+                for (int i = 0; i < k; i++) masks[i] |= used;
+            } else {
+                for (int i = 0; i < k; i++) masks[i] |= 1 << d[i];
+            }
+            // Once every candidate is kept, more assignments change nothing.
+            for (int i = 0; i < k; i++)
+                if (cand[i] & ~masks[i]) return true;
+            return false;
+        };
+        // Going on from the first i digits adds to the masks only through
+        // a digit not yet kept: one of those, or a candidate of a later cell.
+        // (In mode 0 every cell's mask is the same set.)
+        auto useful = [&](int i) {
+            for (int j = 0; j < i; j++)
+                if (!(masks[j] >> d[j] & 1)) return true;
+            for (int j = i; j < k; j++)
+                if (cand[j] & ~masks[j]) return true;
+            return false;
+        };
+        ok = enumerate_cage(ctx, c, emit, useful);
+    } else {
         int *colmask = masks, *rowmask = masks + o;
-        std::fill(colmask, colmask + 2 * o, full);
+        std::fill(masks, masks + width, ((1 << o) - 1) << 1);
         int *colset = ctx->colset.data(), *rowset = ctx->rowset.data();
-        ok = enumerate_cage(s, ctx, c, [&](const unsigned char *d) {
+        ok = enumerate_cage(ctx, c, [&](const unsigned char *d) {
+            found = true;
             std::fill(colset, colset + o, 0);
             std::fill(rowset, rowset + o, 0);
             for (int i = 0; i < k; i++) {
@@ -669,8 +732,59 @@ int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
             }
             // Once every mask is empty, more assignments change nothing.
             return any;
-        });
-        if (!ok) return -1;
+        }, [](int) { return true; });
+    }
+    ctx->cache_ok[mode][c] = ok;
+    if (!ok) return nullptr;
+    std::copy(cand, cand + k, key);
+    if (memo) {
+        std::vector<int> m;
+        if (mode < 2) {
+            m.assign(masks, masks + k);
+        } else {
+            // Lines the cage does not touch: empty once any assignment
+            // exists, else left full.
+            m.assign(2 * o + 1, found ? 0 : full);
+            for (int j = 0; ctx->minx[c] + j < o; j++) m[j] = masks[ctx->minx[c] + j];
+            for (int j = 0; ctx->miny[c] + j < o; j++) m[o + j] = masks[o + ctx->miny[c] + j];
+        }
+        ctx->memo->emplace(sk, std::move(m));
+    }
+    return masks;
+}
+
+// The cage deductions.  Mode 0: every cell of a cage keeps only digits that
+// some assignment of the cage uses anywhere; mode 1: only digits that some
+// assignment puts in that cell; mode 2: a digit that every assignment puts
+// into one row or column of the cage is ruled out for the rest of it.
+int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
+    const int o = s->o;
+    int *cand = ctx->cand.data();
+    bool removed = false;
+    for (int c = 0; c < ctx->ncages; c++) {
+        const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
+        const int *cells = ctx->cells.data() + first;
+        for (int i = 0; i < k; i++) {
+            const unsigned char *cube = s->cube + cells[i] * o;
+            int m = 0;
+            for (int n = 1; n <= o; n++)
+                if (cube[n - 1]) m |= 1 << n;
+            cand[i] = m;
+        }
+        const int *masks = cage_masks(ctx, c, mode);
+        if (!masks) return -1;
+
+        if (mode < 2) {
+            for (int i = 0; i < k; i++) {
+                if (!(cand[i] & ~masks[i])) continue;
+                unsigned char *cube = s->cube + cells[i] * o;
+                for (int n = 1; n <= o; n++)
+                    if ((cand[i] >> n & 1) && !(masks[i] >> n & 1)) cube[n - 1] = 0;
+                removed = true;
+            }
+            continue;
+        }
+
         for (int line = 0; line < 2 * o; line++) {
             const int m = masks[line];
             if (!m) continue;
@@ -744,9 +858,10 @@ int keen_valid(lsq_solver *s, void *vctx) {
 }
 
 // keen_solve with a limit on the enumeration steps (negative: none); a
-// solve that runs out reports LSQ_IMPOSSIBLE and sets *gave_up.
+// solve that runs out reports LSQ_IMPOSSIBLE and sets *gave_up.  memo, when
+// given, keeps enumerations of whole cages from one solve to the next.
 int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid, int maxdiff,
-                       int64_t budget, bool *gave_up) {
+                       int64_t budget, bool *gave_up, shape_memo *memo) {
     keen_solver_ctx ctx;
     const int n = o * o;
     ctx.o = o;
@@ -772,12 +887,34 @@ int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid
         ctx.cage_of[cell] = c;
     }
     ctx.digits.assign(n + 1, 0);
-    ctx.masks.assign(4 * o > n + 1 ? 4 * o : n + 1, 0);
     ctx.cand.assign(n, 0);
     ctx.rowused.assign(o, 0);
     ctx.colused.assign(o, 0);
     ctx.colset.assign(o, 0);
     ctx.rowset.assign(o, 0);
+    ctx.lo.assign(n + 1, 0);
+    ctx.hi.assign(n + 1, 0);
+    for (int mode = 0; mode < 3; mode++) {
+        ctx.cache_key[mode].assign(n, 0);
+        ctx.cache_masks[mode].assign(mode < 2 ? n : ctx.ncages * 2 * o, 0);
+        ctx.cache_ok[mode].assign(ctx.ncages, 0);
+    }
+    ctx.minx.assign(ctx.ncages, o);
+    ctx.miny.assign(ctx.ncages, o);
+    ctx.shape.assign(ctx.ncages, 0);
+    for (int c = 0; c < ctx.ncages; c++) {
+        for (int i = ctx.cage_start[c]; i < ctx.cage_start[c + 1]; i++) {
+            ctx.minx[c] = std::min(ctx.minx[c], ctx.cells[i] / o);
+            ctx.miny[c] = std::min(ctx.miny[c], ctx.cells[i] % o);
+        }
+        for (int i = 0; i < sizes[c] && i < MEMO_CELLS; i++) {
+            const int cell = ctx.cells[ctx.cage_start[c] + i];
+            const uint64_t place = (cell / o - ctx.minx[c]) << 4 | (cell % o - ctx.miny[c]);
+            ctx.shape[c] |= place << (8 * i);
+        }
+    }
+    shape_memo local_memo;
+    ctx.memo = memo ? memo : &local_memo;
     ctx.budget = budget;
     ctx.gave_up = false;
 
@@ -792,7 +929,7 @@ int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid
 }  // namespace
 
 int keen_solve(int o, int *cages, const int *clues, unsigned char *grid, int maxdiff) {
-    return keen_solve_limited(o, cages, clues, grid, maxdiff, -1, nullptr);
+    return keen_solve_limited(o, cages, clues, grid, maxdiff, -1, nullptr, nullptr);
 }
 
 namespace {
@@ -828,7 +965,7 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *aux,
     grid.assign(n, 0);
     bool gave_up = false;
     int r = keen_solve_limited(o, s->cages->cages, s->cages->clues, grid.data(), DIFF_UNREASONABLE,
-                               SOLVE_BUDGET, &gave_up);
+                               SOLVE_BUDGET, &gave_up, nullptr);
     if (gave_up) {
         if (error) *error = "This puzzle takes too long to solve";
         return nullptr;
@@ -862,6 +999,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     int *forest = uf_new(n);
     std::vector<int> order(n), rank(n), clues(n), first(n), second(n), op(n);
     std::vector<unsigned char> work(n);
+    shape_memo memo;
     unsigned char *grid = nullptr;
     for (;;) {
         safe_free(grid);
@@ -971,10 +1109,13 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         // The puzzle must need exactly the difficulty asked for.
         if (d > DIFF_EASY) {
             std::fill(work.begin(), work.end(), 0);
-            if (keen_solve(o, forest, clues.data(), work.data(), d - 1) < d) continue;
+            if (keen_solve_limited(o, forest, clues.data(), work.data(), d - 1, -1, nullptr,
+                                   &memo) < d)
+                continue;
         }
         std::fill(work.begin(), work.end(), 0);
-        if (keen_solve(o, forest, clues.data(), work.data(), d) == d) break;
+        if (keen_solve_limited(o, forest, clues.data(), work.data(), d, -1, nullptr, &memo) == d)
+            break;
     }
 
     std::string desc = write_cages(o, forest);
