@@ -219,7 +219,9 @@ void edge_cells(int o, int k, int *a, int *b) {
 // edges than that, and a longer one is refused.
 const int64_t MAX_REPEAT = 1000;
 
-std::string write_cages(int o, int *forest) {
+}  // namespace
+
+char *keen_write_cages(int o, int *forest) {
     const int E = inner_edges(o);
     std::string raw;
     int count = 0;
@@ -255,10 +257,8 @@ std::string write_cages(int o, int *forest) {
             out += std::to_string(run);
         i = j;
     }
-    return out;
+    return dup_string(out.c_str());
 }
-
-}  // namespace
 
 const char *keen_parse_cages(int o, const char **text, int *forest) {
     const int E = inner_edges(o);
@@ -535,7 +535,8 @@ struct keen_solver_ctx {
     // Each cage's top left corner and shape (see shape_key).
     std::vector<int> minx, miny;
     std::vector<uint64_t> shape;
-    shape_memo *memo;
+    shape_memo memo;
+    std::vector<int> cage_no, fill;  // scratch of ctx_setup
 
     // Enumeration steps left before the solve gives up; negative: no limit.
     int64_t budget;
@@ -543,7 +544,9 @@ struct keen_solver_ctx {
 };
 
 // Whether the solve has run out of steps; once it has, every deduction
-// reports a contradiction, so that the solve winds up at once.
+// reports a contradiction, so that the solve winds up at once.  A call of
+// a deduction costs a step per cell of the grid, a node of a cage's
+// enumeration a step per cell of the cage.
 bool spend(keen_solver_ctx *ctx, int64_t steps) {
     if (ctx->gave_up) return false;
     if (ctx->budget < 0) return true;
@@ -614,7 +617,8 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
     std::fill(ctx->colused.begin(), ctx->colused.end(), 0);
     bool out_of_steps = false, stop = false;
     auto dfs = [&](auto &self, int i, int64_t rem) -> void {
-        if (!spend(ctx, 1)) {
+        // A step costs in proportion to the cage's size (see useful).
+        if (!spend(ctx, k)) {
             out_of_steps = true;
             return;
         }
@@ -667,8 +671,8 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     const bool memo = k <= MEMO_CELLS && std::all_of(cand, cand + k, [&](int m) { return m == full; });
     const shape_key sk = {mode, ctx->clues[c], k, ctx->shape[c]};
     if (memo) {
-        auto it = ctx->memo->find(sk);
-        if (it != ctx->memo->end()) {
+        auto it = ctx->memo.find(sk);
+        if (it != ctx->memo.end()) {
             if (!spend(ctx, 1)) return nullptr;
             const std::vector<int> &m = it->second;
             if (mode < 2) {
@@ -748,7 +752,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
             for (int j = 0; ctx->minx[c] + j < o; j++) m[j] = masks[ctx->minx[c] + j];
             for (int j = 0; ctx->miny[c] + j < o; j++) m[o + j] = masks[o + ctx->miny[c] + j];
         }
-        ctx->memo->emplace(sk, std::move(m));
+        ctx->memo.emplace(sk, std::move(m));
     }
     return masks;
 }
@@ -807,20 +811,20 @@ int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
 
 int keen_hook_easy(lsq_solver *s, void *vctx) {
     keen_solver_ctx *ctx = static_cast<keen_solver_ctx *>(vctx);
-    if (!spend(ctx, 1)) return -1;
+    if (!spend(ctx, ctx->o * ctx->o)) return -1;
     if (ctx->maxdiff > DIFF_EASY) return 0;
     return keen_cage_deduce(s, ctx, 0);
 }
 
 int keen_hook_normal(lsq_solver *s, void *vctx) {
     keen_solver_ctx *ctx = static_cast<keen_solver_ctx *>(vctx);
-    if (!spend(ctx, 1)) return -1;
+    if (!spend(ctx, ctx->o * ctx->o)) return -1;
     return keen_cage_deduce(s, ctx, 1);
 }
 
 int keen_hook_hard(lsq_solver *s, void *vctx) {
     keen_solver_ctx *ctx = static_cast<keen_solver_ctx *>(vctx);
-    if (!spend(ctx, 1)) return -1;
+    if (!spend(ctx, ctx->o * ctx->o)) return -1;
     return keen_cage_deduce(s, ctx, 2);
 }
 
@@ -857,31 +861,31 @@ int keen_valid(lsq_solver *s, void *vctx) {
     return 1;
 }
 
-// keen_solve with a limit on the enumeration steps (negative: none); a
-// solve that runs out reports LSQ_IMPOSSIBLE and sets *gave_up.  memo, when
-// given, keeps enumerations of whole cages from one solve to the next.
-int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid, int maxdiff,
-                       int64_t budget, bool *gave_up, shape_memo *memo) {
-    keen_solver_ctx ctx;
+// Lays ctx out for the cages of forest and their clues (clue words at the
+// roots).  A context may be laid out again for other cages of the same
+// order; what it learnt about cage shapes stays.
+void ctx_setup(keen_solver_ctx &ctx, int o, int *forest, const int *clues) {
     const int n = o * o;
     ctx.o = o;
-    ctx.maxdiff = maxdiff;
-    ctx.cage_of.assign(n, -1);
     ctx.ncages = 0;
-    std::vector<int> cage_no(n, -1);
+    std::vector<int> &cage_no = ctx.cage_no;
+    cage_no.assign(n, -1);
+    ctx.clues.clear();
     for (int i = 0; i < n; i++)
         if (uf_find(forest, i) == i) {
             cage_no[i] = ctx.ncages++;
             ctx.clues.push_back(clues[i]);
         }
-    std::vector<int> sizes(ctx.ncages, 0);
-    for (int i = 0; i < n; i++) sizes[cage_no[uf_find(forest, i)]]++;
+    for (int i = 0; i < n; i++) cage_no[i] = cage_no[uf_find(forest, i)];
     ctx.cage_start.assign(ctx.ncages + 1, 0);
-    for (int c = 0; c < ctx.ncages; c++) ctx.cage_start[c + 1] = ctx.cage_start[c] + sizes[c];
+    for (int i = 0; i < n; i++) ctx.cage_start[cage_no[i] + 1]++;
+    for (int c = 0; c < ctx.ncages; c++) ctx.cage_start[c + 1] += ctx.cage_start[c];
     ctx.cells.assign(n, 0);
-    std::vector<int> fill(ctx.cage_start.begin(), ctx.cage_start.end() - 1);
+    ctx.cage_of.assign(n, -1);
+    std::vector<int> &fill = ctx.fill;
+    fill.assign(ctx.cage_start.begin(), ctx.cage_start.end() - 1);
     for (int i = 0; i < n; i++) {
-        const int c = cage_no[uf_find(forest, i)];
+        const int c = cage_no[i];
         const int cell = (i % o) * o + i / o;
         ctx.cells[fill[c]++] = cell;
         ctx.cage_of[cell] = c;
@@ -907,20 +911,26 @@ int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid
             ctx.minx[c] = std::min(ctx.minx[c], ctx.cells[i] / o);
             ctx.miny[c] = std::min(ctx.miny[c], ctx.cells[i] % o);
         }
-        for (int i = 0; i < sizes[c] && i < MEMO_CELLS; i++) {
-            const int cell = ctx.cells[ctx.cage_start[c] + i];
+        for (int i = ctx.cage_start[c]; i < ctx.cage_start[c + 1] && i - ctx.cage_start[c] < MEMO_CELLS;
+             i++) {
+            const int cell = ctx.cells[i];
             const uint64_t place = (cell / o - ctx.minx[c]) << 4 | (cell % o - ctx.miny[c]);
-            ctx.shape[c] |= place << (8 * i);
+            ctx.shape[c] |= place << (8 * (i - ctx.cage_start[c]));
         }
     }
-    shape_memo local_memo;
-    ctx.memo = memo ? memo : &local_memo;
+}
+
+// Solves grid for the cages ctx is laid out for, with a limit on the
+// enumeration steps (negative: none); a solve that runs out reports
+// LSQ_IMPOSSIBLE and sets *gave_up.
+int ctx_solve(keen_solver_ctx &ctx, unsigned char *grid, int maxdiff, int64_t budget,
+              bool *gave_up) {
+    ctx.maxdiff = maxdiff;
     ctx.budget = budget;
     ctx.gave_up = false;
-
     lsq_user_solver_fn hooks[NDIFF] = {keen_hook_easy, keen_hook_normal, keen_hook_hard, nullptr,
                                        nullptr};
-    int r = lsq_solve_grid(grid, o, maxdiff, DIFF_EASY, DIFF_HARD, DIFF_EXTREME, DIFF_EXTREME,
+    int r = lsq_solve_grid(grid, ctx.o, maxdiff, DIFF_EASY, DIFF_HARD, DIFF_EXTREME, DIFF_EXTREME,
                            DIFF_UNREASONABLE, hooks, keen_valid, &ctx, nullptr, nullptr);
     if (gave_up) *gave_up = ctx.gave_up;
     return r;
@@ -929,14 +939,16 @@ int keen_solve_limited(int o, int *forest, const int *clues, unsigned char *grid
 }  // namespace
 
 int keen_solve(int o, int *cages, const int *clues, unsigned char *grid, int maxdiff) {
-    return keen_solve_limited(o, cages, clues, grid, maxdiff, -1, nullptr, nullptr);
+    keen_solver_ctx ctx;
+    ctx_setup(ctx, o, cages, clues);
+    return ctx_solve(ctx, grid, maxdiff, -1, nullptr);
 }
 
 namespace {
 
 // Steps the solve move may take.  A generated game needs far fewer; a typed
 // description with a huge cage could otherwise enumerate for ever.
-const int64_t SOLVE_BUDGET = 50000000;
+const int64_t SOLVE_BUDGET = 10000000;
 
 // The grid of a solve move ("S" and o * o digits, nothing after) when it
 // is a correct solution of s's game.
@@ -964,8 +976,9 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *aux,
     if (aux && solution_of_move(s, aux, grid)) return dup_string(aux);
     grid.assign(n, 0);
     bool gave_up = false;
-    int r = keen_solve_limited(o, s->cages->cages, s->cages->clues, grid.data(), DIFF_UNREASONABLE,
-                               SOLVE_BUDGET, &gave_up, nullptr);
+    keen_solver_ctx ctx;
+    ctx_setup(ctx, o, s->cages->cages, s->cages->clues);
+    int r = ctx_solve(ctx, grid.data(), DIFF_UNREASONABLE, SOLVE_BUDGET, &gave_up);
     if (gave_up) {
         if (error) *error = "This puzzle takes too long to solve";
         return nullptr;
@@ -999,7 +1012,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     int *forest = uf_new(n);
     std::vector<int> order(n), rank(n), clues(n), first(n), second(n), op(n);
     std::vector<unsigned char> work(n);
-    shape_memo memo;
+    keen_solver_ctx ctx;  // kept from attempt to attempt
     unsigned char *grid = nullptr;
     for (;;) {
         safe_free(grid);
@@ -1107,18 +1120,18 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         }
 
         // The puzzle must need exactly the difficulty asked for.
+        ctx_setup(ctx, o, forest, clues.data());
         if (d > DIFF_EASY) {
             std::fill(work.begin(), work.end(), 0);
-            if (keen_solve_limited(o, forest, clues.data(), work.data(), d - 1, -1, nullptr,
-                                   &memo) < d)
-                continue;
+            if (ctx_solve(ctx, work.data(), d - 1, -1, nullptr) < d) continue;
         }
         std::fill(work.begin(), work.end(), 0);
-        if (keen_solve_limited(o, forest, clues.data(), work.data(), d, -1, nullptr, &memo) == d)
-            break;
+        if (ctx_solve(ctx, work.data(), d, -1, nullptr) == d) break;
     }
 
-    std::string desc = write_cages(o, forest);
+    char *cages = keen_write_cages(o, forest);
+    std::string desc = cages;
+    safe_free(cages);
     desc += ',';
     for (int i = 0; i < n; i++) {
         if (uf_find(forest, i) != i) continue;

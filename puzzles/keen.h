@@ -43,6 +43,10 @@ struct keen_state {
 // first) and leaves *text after it.  Null, or the error text.
 const char *keen_parse_cages(int o, const char **text, int *forest);
 
+// The cage structure of forest (o * o cells) as a description writes it:
+// a new text.
+char *keen_write_cages(int o, int *forest);
+
 // True when the grid is not a correct complete solution.  errors (o * o
 // ints, or null) receives the KEEN_ERR_ marks.
 bool keen_check(const keen_state *s, int *errors);
