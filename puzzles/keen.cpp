@@ -1119,9 +1119,15 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
             clues[i] = code | static_cast<int>(value[i]);
         }
 
-        // The puzzle must need exactly the difficulty asked for.
+        // The puzzle must need exactly the difficulty asked for: not be
+        // solvable at the level below, and be solvable at this one.  From
+        // Normal up the solver uses the same deductions at every limit and
+        // tries a level only when all easier ones are stuck, so a solve at
+        // this level that needs it already says the level below is not
+        // enough; only Easy deductions are not used above Easy, and a Normal
+        // game is tried at Easy first.
         ctx_setup(ctx, o, forest, clues.data());
-        if (d > DIFF_EASY) {
+        if (d == DIFF_NORMAL) {
             std::fill(work.begin(), work.end(), 0);
             if (ctx_solve(ctx, work.data(), d - 1, -1, nullptr) < d) continue;
         }
