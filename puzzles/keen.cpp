@@ -653,7 +653,8 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
 }
 
 // The masks that mode's enumeration of cage c gives (k cell masks for
-// modes 0 and 1, 2 * o line masks for mode 2), for the candidates now in
+// modes 0 and 1; for mode 2, 2 * o line masks and whether any assignment
+// exists), for the candidates now in
 // ctx->cand.  They depend on nothing else, so each cage keeps the last
 // candidates it was enumerated for and what came out.  Null when the step
 // budget ran out.
@@ -664,7 +665,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     const int *cand = ctx->cand.data();
     int *key = ctx->cache_key[mode].data() + first;
     const int width = mode < 2 ? k : 2 * o;
-    int *masks = ctx->cache_masks[mode].data() + (mode < 2 ? first : c * 2 * o);
+    int *masks = ctx->cache_masks[mode].data() + (mode < 2 ? first : c * (2 * o + 1));
     if (ctx->cache_ok[mode][c] && std::equal(cand, cand + k, key)) return masks;
 
     const int full = ((1 << o) - 1) << 1;
@@ -681,6 +682,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
                 std::fill(masks, masks + width, m[2 * o]);
                 for (int j = 0; ctx->minx[c] + j < o; j++) masks[ctx->minx[c] + j] = m[j];
                 for (int j = 0; ctx->miny[c] + j < o; j++) masks[o + ctx->miny[c] + j] = m[o + j];
+                masks[2 * o] = m[2 * o] == 0;
             }
             ctx->cache_ok[mode][c] = 1;
             std::copy(cand, cand + k, key);
@@ -740,6 +742,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     }
     ctx->cache_ok[mode][c] = ok;
     if (!ok) return nullptr;
+    if (mode == 2) masks[2 * o] = found;
     std::copy(cand, cand + k, key);
     if (memo) {
         std::vector<int> m;
@@ -771,8 +774,7 @@ int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
         for (int i = 0; i < k; i++) {
             const unsigned char *cube = s->cube + cells[i] * o;
             int m = 0;
-            for (int n = 1; n <= o; n++)
-                if (cube[n - 1]) m |= 1 << n;
+            for (int n = 1; n <= o; n++) m |= (cube[n - 1] != 0) << n;
             cand[i] = m;
         }
         const int *masks = cage_masks(ctx, c, mode);
@@ -789,19 +791,26 @@ int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
             continue;
         }
 
+        const bool found = masks[2 * o];
         for (int line = 0; line < 2 * o; line++) {
-            const int m = masks[line];
-            if (!m) continue;
-            for (int j = 0; j < o; j++) {
-                const int x = line < o ? line : j, y = line < o ? j : line - o;
-                const int cell = x * o + y;
-                if (ctx->cage_of[cell] == c) continue;
-                unsigned char *cube = s->cube + cell * o;
-                for (int n = 1; n <= o; n++)
-                    if ((m >> n & 1) && cube[n - 1]) {
-                        cube[n - 1] = 0;
+            for (int m = masks[line]; m; m &= m - 1) {
+                const int n = __builtin_ctz(static_cast<unsigned>(m));
+                // When the cage can put n into the line, n is placed in the
+                // line only inside the cage, and the placing ruled it out
+                // for the rest of the line already.
+                const unsigned char *placed =
+                    line < o ? s->col + line * o : s->row + (line - o) * o;
+                if (found && placed[n - 1]) continue;
+                for (int j = 0; j < o; j++) {
+                    const int x = line < o ? line : j, y = line < o ? j : line - o;
+                    const int cell = x * o + y;
+                    if (ctx->cage_of[cell] == c) continue;
+                    unsigned char &e = s->cube[cell * o + n - 1];
+                    if (e) {
+                        e = 0;
                         removed = true;
                     }
+                }
             }
         }
         if (removed) return 1;
@@ -900,7 +909,7 @@ void ctx_setup(keen_solver_ctx &ctx, int o, int *forest, const int *clues) {
     ctx.hi.assign(n + 1, 0);
     for (int mode = 0; mode < 3; mode++) {
         ctx.cache_key[mode].assign(n, 0);
-        ctx.cache_masks[mode].assign(mode < 2 ? n : ctx.ncages * 2 * o, 0);
+        ctx.cache_masks[mode].assign(mode < 2 ? n : ctx.ncages * (2 * o + 1), 0);
         ctx.cache_ok[mode].assign(ctx.ncages, 0);
     }
     ctx.minx.assign(ctx.ncages, o);
@@ -1077,14 +1086,21 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         // of cages.
         shuffle_array(order.data(), n, sizeof(int), r);
         static const int pass_order[4] = {OPB_DIV, OPB_SUB, OPB_MUL, OPB_ADD};
+        // A cage that gets an operation loses all others and no cage ever
+        // gains one, so the first cage in the order that allows an
+        // operation only moves on: each choice keeps a cursor.
+        int cursor[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
         for (bool handed = true; handed;) {
             handed = false;
-            for (int bit : pass_order) {
+            for (int b = 0; b < 4; b++) {
+                const int bit = pass_order[b];
                 int pick = -1;
-                for (int i = 0; i < n && pick < 0; i++)
-                    if (first[order[i]] & bit) pick = order[i];
-                for (int i = 0; i < n && pick < 0; i++)
-                    if (second[order[i]] & bit) pick = order[i];
+                for (int choice = 0; choice < 2 && pick < 0; choice++) {
+                    const std::vector<int> &allowed = choice ? second : first;
+                    int &i = cursor[choice][b];
+                    while (i < n && !(allowed[order[i]] & bit)) i++;
+                    if (i < n) pick = order[i];
+                }
                 if (pick < 0) continue;
                 op[pick] = bit;
                 first[pick] = second[pick] = 0;
