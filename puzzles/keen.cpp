@@ -526,6 +526,7 @@ struct keen_solver_ctx {
 
     // Scratch of one cage's enumeration.
     std::vector<int> cand;  // candidate digits of each cage cell, as bits
+    std::vector<int> trial, ord;  // candidates and cell order of one search
     std::vector<int> rowused, colused;
     std::vector<int> colset, rowset;
     std::vector<int64_t> lo, hi;  // bounds on what the rest of a cage makes
@@ -546,7 +547,7 @@ struct keen_solver_ctx {
 // Whether the solve has run out of steps; once it has, every deduction
 // reports a contradiction, so that the solve winds up at once.  A call of
 // a deduction costs a step per cell of the grid, a node of a cage's
-// enumeration a step per cell of the cage.
+// enumeration one step.
 bool spend(keen_solver_ctx *ctx, int64_t steps) {
     if (ctx->gave_up) return false;
     if (ctx->budget < 0) return true;
@@ -558,23 +559,33 @@ bool spend(keen_solver_ctx *ctx, int64_t steps) {
     return true;
 }
 
-// Calls emit(digits of the cage's cells) for every assignment of cage c
-// that the candidates in ctx->cand and the cage's own rows and columns
-// allow and that meets its clue; emit returns false when nothing more can
-// change the outcome.  useful(i), with the first i cells assigned, may
-// return false when no way of going on from there can change the outcome,
-// and those assignments are then passed over.  False when the step budget
-// ran out.
-template <class Emit, class Useful>
-bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
+// Calls emit(digits) for every assignment of cage c that the candidates
+// cand (one set a cell, in cage order) and the cage's own rows and columns
+// allow and that meets its clue; digits are in cage order, and the cells
+// are tried in the order ord (cage positions).  emit returns false when
+// nothing more can change the outcome.  False when the step budget ran out.
+template <class Emit>
+bool enumerate_cage(keen_solver_ctx *ctx, int c, const int *cand, const int *ord, Emit emit) {
     const int o = ctx->o;
     const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
     const int *cells = ctx->cells.data() + first;
     const int op = ctx->clues[c] & KEEN_OP_MASK;
     const int64_t v = ctx->clues[c] & KEEN_VALUE_MASK;
     unsigned char *digits = ctx->digits.data();
-    const int *cand = ctx->cand.data();
 
+    if (k == 2 && (op == KEEN_ADD || op == KEEN_MUL)) {
+        // Two cells of a cage touch, so they share a line and differ.
+        if (!spend(ctx, o)) return false;
+        for (int i = 1; i <= o; i++) {
+            if (!(cand[0] >> i & 1)) continue;
+            const int64_t j = op == KEEN_ADD ? v - i : v % i ? 0 : v / i;
+            if (j < 1 || j > o || j == i || !(cand[1] >> j & 1)) continue;
+            digits[0] = static_cast<unsigned char>(i);
+            digits[1] = static_cast<unsigned char>(j);
+            if (!emit(digits)) return true;
+        }
+        return true;
+    }
     if (op == KEEN_SUB || op == KEEN_DIV) {
         if (k != 2) return true;
         if (!spend(ctx, o)) return false;
@@ -598,35 +609,34 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
     // Depth first over the cells for sums and products.  Beyond the tests
     // that define an assignment, a branch is cut when the cells after it
     // cannot make the remainder even with repeats allowed: it would count
-    // nothing.  lo[i] and hi[i] bound what cells i .. k - 1 can make.
+    // nothing.  lo[d] and hi[d] bound what the cells from depth d on make.
     const bool add = op == KEEN_ADD;
     const int64_t cap = static_cast<int64_t>(1) << 40;
     int64_t *lo = ctx->lo.data(), *hi = ctx->hi.data();
     lo[k] = hi[k] = add ? 0 : 1;
-    for (int i = k - 1; i >= 0; i--) {
-        if (!cand[i]) return true;
-        int least = 1, most = o;
-        while (!(cand[i] >> least & 1)) least++;
-        while (!(cand[i] >> most & 1)) most--;
-        lo[i] = add ? lo[i + 1] + least : std::min(lo[i + 1] * least, cap);
-        hi[i] = add ? hi[i + 1] + most : std::min(hi[i + 1] * most, cap);
+    for (int d = k - 1; d >= 0; d--) {
+        const int m = cand[ord[d]];
+        if (!m) return true;
+        const int least = __builtin_ctz(static_cast<unsigned>(m));
+        const int most = 31 - __builtin_clz(static_cast<unsigned>(m));
+        lo[d] = add ? lo[d + 1] + least : std::min(lo[d + 1] * least, cap);
+        hi[d] = add ? hi[d + 1] + most : std::min(hi[d + 1] * most, cap);
     }
     if (v < lo[0] || v > hi[0]) return spend(ctx, 1);
     int *rowused = ctx->rowused.data(), *colused = ctx->colused.data();
     std::fill(ctx->rowused.begin(), ctx->rowused.end(), 0);
     std::fill(ctx->colused.begin(), ctx->colused.end(), 0);
     bool out_of_steps = false, stop = false;
-    auto dfs = [&](auto &self, int i, int64_t rem) -> void {
-        // A step costs in proportion to the cage's size (see useful).
-        if (!spend(ctx, k)) {
+    auto dfs = [&](auto &self, int d, int64_t rem) -> void {
+        if (!spend(ctx, 1)) {
             out_of_steps = true;
             return;
         }
-        if (i == k) {
+        if (d == k) {
             if (!emit(digits)) stop = true;
             return;
         }
-        if (!useful(i)) return;
+        const int i = ord[d];
         const int x = cells[i] / o, y = cells[i] % o;
         const int avail = cand[i] & ~(rowused[y] | colused[x]);
         for (int n = 1; n <= o && !stop && !out_of_steps; n++) {
@@ -639,11 +649,11 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, Emit emit, Useful useful) {
                 if (rem % n) continue;
                 next = rem / n;
             }
-            if (next < lo[i + 1] || next > hi[i + 1]) continue;
+            if (next < lo[d + 1] || next > hi[d + 1]) continue;
             digits[i] = static_cast<unsigned char>(n);
             rowused[y] |= 1 << n;
             colused[x] |= 1 << n;
-            self(self, i + 1, next);
+            self(self, d + 1, next);
             rowused[y] &= ~(1 << n);
             colused[x] &= ~(1 << n);
         }
@@ -690,39 +700,54 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
         }
     }
 
-    bool ok, found = false;
-    if (mode < 2) {
+    bool ok = true, found = false;
+    int *ord = ctx->ord.data();
+    for (int i = 0; i < k; i++) ord[i] = i;
+    if (mode < 2 && k <= 2) {
         std::fill(masks, masks + width, 0);
-        const unsigned char *d = ctx->digits.data();
-        auto emit = [&](const unsigned char *) {
+        ok = enumerate_cage(ctx, c, cand, ord, [&](const unsigned char *d) {
             if (mode == 0) {
                 int used = 0;
-                for (int i = 0; i < k; i++) used |= 1 << d[i];
-                for (int i = 0; i < k; i++) masks[i] |= used;
+                for (int j = 0; j < k; j++) used |= 1 << d[j];
+                for (int j = 0; j < k; j++) masks[j] |= used;
             } else {
-                for (int i = 0; i < k; i++) masks[i] |= 1 << d[i];
+                for (int j = 0; j < k; j++) masks[j] |= 1 << d[j];
             }
-            // Once every candidate is kept, more assignments change nothing.
-            for (int i = 0; i < k; i++)
-                if (cand[i] & ~masks[i]) return true;
-            return false;
-        };
-        // Going on from the first i digits adds to the masks only through
-        // a digit not yet kept: one of those, or a candidate of a later cell.
-        // (In mode 0 every cell's mask is the same set.)
-        auto useful = [&](int i) {
-            for (int j = 0; j < i; j++)
-                if (!(masks[j] >> d[j] & 1)) return true;
-            for (int j = i; j < k; j++)
-                if (cand[j] & ~masks[j]) return true;
-            return false;
-        };
-        ok = enumerate_cage(ctx, c, emit, useful);
+            return true;
+        });
+    } else if (mode < 2) {
+        // The masks say which digits some assignment puts into each cell
+        // (mode 1), or uses anywhere (mode 0, every mask the same set).  So
+        // each candidate not yet known to be used is tried on its own, the
+        // cell first, until one assignment with it turns up; what that
+        // assignment uses is known to be used from then on.
+        std::fill(masks, masks + width, 0);
+        int *trial = ctx->trial.data();
+        for (int i = 0; i < k && ok; i++) {
+            ord[0] = i;
+            for (int j = 0, at = 1; j < k; j++)
+                if (j != i) ord[at++] = j;
+            for (int n = 1; n <= o && ok; n++) {
+                if (!(cand[i] >> n & 1) || (masks[i] >> n & 1)) continue;
+                std::copy(cand, cand + k, trial);
+                trial[i] = 1 << n;
+                ok = enumerate_cage(ctx, c, trial, ord, [&](const unsigned char *d) {
+                    if (mode == 0) {
+                        int used = 0;
+                        for (int j = 0; j < k; j++) used |= 1 << d[j];
+                        for (int j = 0; j < k; j++) masks[j] |= used;
+                    } else {
+                        for (int j = 0; j < k; j++) masks[j] |= 1 << d[j];
+                    }
+                    return false;
+                });
+            }
+        }
     } else {
         int *colmask = masks, *rowmask = masks + o;
         std::fill(masks, masks + width, ((1 << o) - 1) << 1);
         int *colset = ctx->colset.data(), *rowset = ctx->rowset.data();
-        ok = enumerate_cage(ctx, c, [&](const unsigned char *d) {
+        ok = enumerate_cage(ctx, c, cand, ord, [&](const unsigned char *d) {
             found = true;
             std::fill(colset, colset + o, 0);
             std::fill(rowset, rowset + o, 0);
@@ -738,7 +763,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
             }
             // Once every mask is empty, more assignments change nothing.
             return any;
-        }, [](int) { return true; });
+        });
     }
     ctx->cache_ok[mode][c] = ok;
     if (!ok) return nullptr;
@@ -901,6 +926,8 @@ void ctx_setup(keen_solver_ctx &ctx, int o, int *forest, const int *clues) {
     }
     ctx.digits.assign(n + 1, 0);
     ctx.cand.assign(n, 0);
+    ctx.trial.assign(n, 0);
+    ctx.ord.assign(n, 0);
     ctx.rowused.assign(o, 0);
     ctx.colused.assign(o, 0);
     ctx.colset.assign(o, 0);
