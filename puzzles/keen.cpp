@@ -179,8 +179,8 @@ option_item *settings_form(const puzzle_params *pp) {
     items[0] = {"Grid size", OPT_TEXT, dup_string(buf), 0};
     // The choice list has NDIFF entries; an unknown rating shows as the last.
     int diff = p->diff < 0 ? 0 : p->diff >= NDIFF ? NDIFF - 1 : p->diff;
-    items[1] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Hard:Extreme:Unreasonable"),
-                diff};
+    static const char choices[] = ":Easy:Normal:Hard:Extreme:Unreasonable";
+    items[1] = {"Difficulty", OPT_CHOICE, const_cast<char *>(choices), diff};
     items[2] = {"Multiplication only", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[2], p->multiplication_only != 0);
     items[3] = {nullptr, OPT_END, nullptr, 0};
@@ -664,10 +664,9 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, const int *cand, const int *ord
 
 // The masks that mode's enumeration of cage c gives (k cell masks for
 // modes 0 and 1; for mode 2, 2 * o line masks and whether any assignment
-// exists), for the candidates now in
-// ctx->cand.  They depend on nothing else, so each cage keeps the last
-// candidates it was enumerated for and what came out.  Null when the step
-// budget ran out.
+// exists), for the candidates now in ctx->cand.  They depend on nothing
+// else, so each cage keeps the last candidates it was enumerated for and
+// what came out.  Null when the step budget ran out.
 const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     const int o = ctx->o;
     const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
@@ -679,7 +678,8 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     if (ctx->cache_ok[mode][c] && std::equal(cand, cand + k, key)) return masks;
 
     const int full = ((1 << o) - 1) << 1;
-    const bool memo = k <= MEMO_CELLS && std::all_of(cand, cand + k, [&](int m) { return m == full; });
+    const bool memo =
+        k <= MEMO_CELLS && std::all_of(cand, cand + k, [&](int m) { return m == full; });
     const shape_key sk = {mode, ctx->clues[c], k, ctx->shape[c]};
     if (memo) {
         auto it = ctx->memo.find(sk);
@@ -947,11 +947,11 @@ void ctx_setup(keen_solver_ctx &ctx, int o, int *forest, const int *clues) {
             ctx.minx[c] = std::min(ctx.minx[c], ctx.cells[i] / o);
             ctx.miny[c] = std::min(ctx.miny[c], ctx.cells[i] % o);
         }
-        for (int i = ctx.cage_start[c]; i < ctx.cage_start[c + 1] && i - ctx.cage_start[c] < MEMO_CELLS;
-             i++) {
-            const int cell = ctx.cells[i];
-            const uint64_t place = (cell / o - ctx.minx[c]) << 4 | (cell % o - ctx.miny[c]);
-            ctx.shape[c] |= place << (8 * (i - ctx.cage_start[c]));
+        const int size = ctx.cage_start[c + 1] - ctx.cage_start[c];
+        for (int i = 0; i < size && i < MEMO_CELLS; i++) {
+            const int cell = ctx.cells[ctx.cage_start[c] + i];
+            const int place = (cell / o - ctx.minx[c]) << 4 | (cell % o - ctx.miny[c]);
+            ctx.shape[c] |= static_cast<uint64_t>(place) << (8 * i);
         }
     }
 }
@@ -1519,16 +1519,16 @@ void draw_cell(canvas *cv, const keen_view *v, const keen_state *s, int x, int y
         int k = 3;
         double best = -1.0;
         for (int i = 3; i < most; i++) {
-            const int rows = (o + i - 1) / i > 2 ? (o + i - 1) / i : 2;
-            const double a = static_cast<double>(width) / i, bsz = static_cast<double>(height) / rows;
-            const double fit = a < bsz ? a : bsz;
+            const int rows = std::max(2, (o + i - 1) / i);
+            const double fit = std::min(static_cast<double>(width) / i,
+                                        static_cast<double>(height) / rows);
             if (fit > best) {
                 best = fit;
                 k = i;
             }
         }
-        const int r = (o + k - 1) / k > 2 ? (o + k - 1) / k : 2;
-        const int sz = height / r < width / k ? height / r : width / k;
+        const int r = std::max(2, (o + k - 1) / k);
+        const int sz = std::min(height / r, width / k);
         int y0 = Y0 + (T - r * sz) / 2;
         if (root == cell && y0 < Y0 + 3 * c + T / 4) y0 = Y0 + 3 * c + T / 4;
         for (int m = 1; m <= o; m++) {
