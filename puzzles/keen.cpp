@@ -24,6 +24,7 @@
 namespace {
 
 const int MIN_ORDER = 3, MAX_ORDER = 9;
+const char SIZE_ERROR[] = "Grid size must be between 3 and 9";
 const int NDIFF = 5;
 const char DIFF_LETTERS[] = "enhxu";
 const char *const DIFF_NAMES[NDIFF] = {"Easy", "Normal", "Hard", "Extreme", "Unreasonable"};
@@ -194,7 +195,7 @@ puzzle_params *settings_apply(const option_item *items) {
 
 const char *params_check(const puzzle_params *pp, bool) {
     const keen_params *p = P(pp);
-    if (p->o < MIN_ORDER || p->o > MAX_ORDER) return "Grid size must be between 3 and 9";
+    if (p->o < MIN_ORDER || p->o > MAX_ORDER) return SIZE_ERROR;
     if (p->diff < 0 || p->diff >= NDIFF) return "Unknown difficulty rating";
     return nullptr;
 }
@@ -368,9 +369,9 @@ void state_release(keen_state *s) {
 }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
-    const char *err = params_check(pp, false);
-    if (err) return err;
     const int o = P(pp)->o;
+    if (o < MIN_ORDER || o > MAX_ORDER) return SIZE_ERROR;
+    const char *err;
     std::vector<int> forest(static_cast<size_t>(o) * o);
     const char *p = desc;
     err = keen_parse_cages(o, &p, forest.data());
