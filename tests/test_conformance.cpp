@@ -46,8 +46,16 @@ std::string save_text(const controller *c) {
     return s;
 }
 
-// Starts the game that the parameter text and seed give.
+// Starts the game that the parameter text and seed give.  The long-term
+// parameters are set first, as choosing a preset does: a game reference
+// alone would lay only the short form over the old ones, which can give a
+// set the puzzle refuses (a difficulty that the new size does not allow).
 void start_game(controller *c, const std::string &params, const char *seed) {
+    const puzzle_ops *ops = controller_puzzle(c);
+    puzzle_params *p = ops->params_default();
+    ops->params_parse(p, params.c_str());
+    controller_set_params(c, p);
+    ops->params_free(p);
     std::string ref = params + "#" + seed;
     option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
                             {nullptr, OPT_END, nullptr, 0}};
