@@ -699,6 +699,277 @@ void set_pair_clues(unequal_state *s, const unsigned char *grid, rng *r) {
             }
 }
 
+// Counts the solutions of a position, up to a limit: the latin squares that
+// keep its digits and satisfy its clues as the solver reads them.  With
+// guessing allowed the solver's answer depends only on that number (none:
+// impossible, one: solved, more: ambiguous), and this search finds it far
+// faster, so the generator asks it in place of a guessing solve.
+//
+// Candidates are digit bit masks (bit n - 1 for digit n).  Each clue is an
+// arc from a cell to a neighbour with a type; reach_[type][m] is the set of
+// digits the neighbour may hold while the cell may hold the digits of m.
+class solution_counter {
+  public:
+    explicit solution_counter(const unequal_state *s)
+        : o_(s->order), cells_(o_ * o_), all_(static_cast<uint16_t>((1u << o_) - 1)) {
+        if (s->mode == UNEQUAL_MODE_UNEQUAL) {
+            solver_ctx *ctx = unequal_ctx_new(s);
+            for (int k = 0; k < ctx->nlinks; k++) {
+                const unequal_link &l = ctx->links[k];
+                require_less(l.ly * o_ + l.lx, l.gy * o_ + l.gx);
+            }
+            unequal_ctx_free(ctx);
+        } else {
+            for (int y = 0; y < o_; y++)
+                for (int x = 0; x < o_; x++)
+                    for (int d = 0; d < 4; d++) {
+                        const int nx = x + DIRS[d].dx, ny = y + DIRS[d].dy;
+                        if (!in_grid(o_, nx, ny)) continue;
+                        const int f = s->flags[y * o_ + x];
+                        const int t = ((f & DIRS[d].mark) ? 1 : 0) |
+                                      ((f & double_of(DIRS[d].mark)) ? 2 : 0);
+                        arcs_.push_back({y * o_ + x, ny * o_ + nx, t});
+                    }
+        }
+        // What one digit k allows next door; a neighbour shares a row or a
+        // column, so never k itself.
+        uint16_t one[NTYPES][MAX_ORDER + 1] = {};
+        for (int k = 1; k <= o_; k++)
+            for (int h = 1; h <= o_; h++) {
+                if (h == k) continue;
+                const uint16_t bit = static_cast<uint16_t>(1u << (h - 1));
+                for (int t = 0; t < 4; t++) {
+                    const int f = ((t & 1) ? UNEQUAL_MARK_UP : 0) |
+                                  ((t & 2) ? double_of(UNEQUAL_MARK_UP) : 0);
+                    if (s->mode != UNEQUAL_MODE_UNEQUAL && compatible(s->mode, f, 0, k, h))
+                        one[t][k] |= bit;
+                }
+                if (h < k) one[T_GREATER][k] |= bit;
+                if (h > k) one[T_LESSER][k] |= bit;
+            }
+        reach_.assign(static_cast<size_t>(NTYPES) << o_, 0);
+        for (int t = 0; t < NTYPES; t++)
+            for (int m = 1; m <= all_; m++) {
+                const int low = m & -m;
+                int k = 1;
+                while (!((low >> (k - 1)) & 1)) k++;
+                reach_[(static_cast<size_t>(t) << o_) + m] =
+                    reach_[(static_cast<size_t>(t) << o_) + (m & (m - 1))] | one[t][k];
+            }
+        start_.dirty[0] = start_.dirty[1] = 0;
+        for (int i = 0; i < cells_; i++) {
+            const int v = s->digits[i];
+            touch(start_, i);
+            start_.c[i] = all_;
+            if (v > o_)
+                contradiction_ = true;
+            else if (v)
+                start_.c[i] = static_cast<uint16_t>(1u << (v - 1));
+        }
+    }
+
+    // Only solutions whose cell i does not hold digit v count.
+    void exclude(int i, int v) { start_.c[i] &= static_cast<uint16_t>(~(1u << (v - 1))); }
+    // Only solutions in which cell a holds a smaller digit than cell b count.
+    void require_less(int a, int b) {
+        arcs_.push_back({a, b, T_LESSER});
+        arcs_.push_back({b, a, T_GREATER});
+    }
+
+    int count(int limit) {
+        if (contradiction_) return 0;
+        // Arcs by the cell they leave.
+        arc_at_.assign(static_cast<size_t>(cells_) + 1, 0);
+        for (const arc &a : arcs_) arc_at_[a.from + 1]++;
+        for (int i = 0; i < cells_; i++) arc_at_[i + 1] += arc_at_[i];
+        sorted_.resize(arcs_.size());
+        std::vector<int> fill(arc_at_.begin(), arc_at_.end() - 1);
+        for (const arc &a : arcs_) sorted_[fill[a.from]++] = a;
+        limit_ = limit;
+        found_ = 0;
+        node c = start_;
+        search(c);
+        return found_;
+    }
+
+  private:
+    enum { T_GREATER = 4, T_LESSER = 5, NTYPES = 6 };
+    // The candidates of every cell, and which cells changed since their
+    // consequences for their row, their column and their arcs were drawn.
+    struct node {
+        uint16_t c[MAX_ORDER * MAX_ORDER];
+        uint64_t dirty[2];
+    };
+    struct arc {
+        int from, to, type;
+    };
+
+    static int bits(uint16_t m) {
+        int n = 0;
+        for (; m; m &= m - 1) n++;
+        return n;
+    }
+    static bool single(uint16_t m) { return m && !(m & (m - 1)); }
+    int cell_of(int line, int k) const { return line < o_ ? line * o_ + k : k * o_ + line - o_; }
+
+    // Marks cell j as changed, to have its consequences drawn.
+    static void touch(node &n, int j) { n.dirty[j >> 6] |= uint64_t(1) << (j & 63); }
+
+    // Keeps only the candidates `keep` of cell j; false when none is left.
+    static bool narrow(node &n, int j, uint16_t keep) {
+        uint16_t &m = n.c[j];
+        if (!(m & ~keep)) return true;
+        m &= keep;
+        touch(n, j);
+        return m != 0;
+    }
+
+    // Narrows the candidates by everything that follows at once from the
+    // changed cells; false on a contradiction.
+    bool propagate(node &n) const {
+        const int o = o_;
+        const uint16_t *reach = reach_.data();
+        uint32_t lines = 0;  // rows (bits 0 ..) and columns (bits o ..) to look at again
+        for (;;) {
+            while (n.dirty[0] | n.dirty[1]) {
+                const int w = n.dirty[0] ? 0 : 1;
+                const int i = 64 * w + lowest_bit(n.dirty[w]);
+                n.dirty[w] &= n.dirty[w] - 1;
+                const uint16_t v = n.c[i];
+                if (!v) return false;
+                const int x = i % o, y = i / o;
+                lines |= (1u << y) | (1u << (o + x));
+                if (single(v)) {
+                    const uint16_t keep = static_cast<uint16_t>(~v);
+                    for (int k = 0; k < o; k++) {
+                        if (k != x && !narrow(n, y * o + k, keep)) return false;
+                        if (k != y && !narrow(n, k * o + x, keep)) return false;
+                    }
+                }
+                for (int k = arc_at_[i]; k < arc_at_[i + 1]; k++) {
+                    const arc &a = sorted_[k];
+                    if (!narrow(n, a.to, reach[(static_cast<size_t>(a.type) << o) + v])) return false;
+                }
+            }
+            if (!lines) return true;
+            // A digit with one place left in a row or a column goes there.
+            const uint32_t todo = lines;
+            lines = 0;
+            for (int line = 0; line < 2 * o; line++) {
+                if (!((todo >> line) & 1)) continue;
+                uint16_t once = 0, more = 0;
+                for (int k = 0; k < o; k++) {
+                    const uint16_t m = n.c[cell_of(line, k)];
+                    more |= once & m;
+                    once |= m;
+                }
+                if (once != all_) return false;
+                const uint16_t lone = static_cast<uint16_t>(once & ~more);
+                if (!lone) continue;
+                for (int k = 0; k < o; k++) {
+                    const int j = cell_of(line, k);
+                    const uint16_t m = n.c[j];
+                    if ((m & lone) && !single(m)) {
+                        narrow(n, j, lone);
+                        if (!single(n.c[j])) return false;  // two lone digits in one cell
+                    }
+                }
+            }
+        }
+    }
+
+    static int lowest_bit(uint64_t m) { return __builtin_ctzll(m); }
+
+    // Branches on the cell with the fewest candidates, or on the digit with
+    // the fewest places left in a row or column when that is fewer.
+    void search(node &n) {
+        if (!propagate(n)) return;
+        const uint16_t *c = n.c;
+        int best = -1, bestn = 99;
+        for (int i = 0; i < cells_; i++) {
+            const int k = bits(c[i]);
+            if (k > 1 && k < bestn) {
+                best = i;
+                bestn = k;
+            }
+        }
+        if (best < 0) {
+            found_++;
+            return;
+        }
+        int bestline = -1;
+        uint16_t bestdigit = 0;
+        for (int line = 0; line < 2 * o_ && bestn > 2; line++)
+            for (int v = 0; v < o_; v++) {
+                const uint16_t bit = static_cast<uint16_t>(1u << v);
+                int k = 0;
+                for (int j = 0; j < o_; j++) k += (c[cell_of(line, j)] & bit) != 0;
+                if (k > 1 && k < bestn) {
+                    bestn = k;
+                    bestline = line;
+                    bestdigit = bit;
+                }
+            }
+        if (bestline >= 0) {
+            for (int j = 0; j < o_ && found_ < limit_; j++) {
+                const int i = cell_of(bestline, j);
+                if (!(c[i] & bestdigit)) continue;
+                node next = n;
+                next.c[i] = bestdigit;
+                touch(next, i);
+                search(next);
+            }
+            return;
+        }
+        for (uint16_t m = c[best]; m && found_ < limit_; m &= m - 1) {
+            node next = n;
+            next.c[best] = static_cast<uint16_t>(m & (~m + 1));
+            touch(next, best);
+            search(next);
+        }
+    }
+
+    int o_, cells_;
+    uint16_t all_;
+    std::vector<arc> arcs_, sorted_;
+    std::vector<int> arc_at_;
+    std::vector<uint16_t> reach_;  // [type << o | candidate mask]
+    node start_;
+    bool contradiction_ = false;
+    int limit_ = 0, found_ = 0;
+};
+
+// What a guessing solve of s would answer: 1 solved, 2 ambiguous, -1
+// impossible.
+int solve_by_count(const unequal_state *s) {
+    const int n = solution_counter(s).count(2);
+    return n == 0 ? -1 : n == 1 ? 1 : 2;
+}
+
+// Whether s, from which the clue of item k has just been taken, still has
+// its one solution, given that it had exactly one (grid) with the clue: any
+// other solution now must break the clue, so only those are looked for.
+bool still_unique(const unequal_state *s, const unsigned char *grid, int k) {
+    const int o = s->order, cell = k / 5, kind = k % 5;
+    if (s->mode == UNEQUAL_MODE_ADJACENT) {
+        // Turning every digit v into o + 1 - v keeps every difference of
+        // one, so when that leaves each given digit as it is (none given, or
+        // only the middle digit), the turned grid is a second solution.
+        bool symmetric = true;
+        for (int i = 0; i < o * o && symmetric; i++)
+            symmetric = !s->digits[i] || 2 * s->digits[i] == o + 1;
+        if (symmetric) return false;
+    }
+    solution_counter counter(s);
+    if (kind == ITEM_DIGIT) {
+        counter.exclude(cell, grid[cell]);
+    } else {
+        const int x = cell % o + DIRS[kind].dx, y = cell / o + DIRS[kind].dy;
+        counter.require_less(cell, y * o + x);
+    }
+    return counter.count(1) == 0;
+}
+
 int solve_copy(const unequal_state *s, int maxdiff) {
     unequal_state *t = state_dup(s);
     int r = unequal_solve(t, maxdiff);
@@ -757,6 +1028,10 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         state_release(p);
 
         // Take away every clue the solver, at the full level, can do without.
+        // With guessing allowed that means every clue without which the
+        // solution stays unique; the search for a second solution can rely
+        // on there being exactly one to begin with, which is checked.
+        const bool unique = a >= UNEQUAL_DIFF_RECURSIVE && solve_by_count(s) == 1;
         for (int j = 0; j < 5 * cells; j++) {
             const int k = items[j], cell = k / 5, kind = k % 5;
             const int savedf = s->flags[cell];
@@ -769,7 +1044,12 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
                 if (mode != UNEQUAL_MODE_UNEQUAL || !(savedf & DIRS[kind].mark)) continue;
                 s->flags[cell] &= ~DIRS[kind].mark;
             }
-            if (solve_copy(s, a) != 1) {
+            bool kept_out;
+            if (a < UNEQUAL_DIFF_RECURSIVE)
+                kept_out = solve_copy(s, a) == 1;
+            else
+                kept_out = unique ? still_unique(s, grid, k) : solve_by_count(s) == 1;
+            if (!kept_out) {
                 s->digits[cell] = savedd;
                 s->flags[cell] = savedf;
             }
@@ -978,6 +1258,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         if (x - X > T || y - Y > T) return nullptr;  // in a gap
         const int i = cy * o + cx;
         const bool given = (s->flags[i] & UNEQUAL_GIVEN) != 0;
+        // A press starts a new gesture: a drag before it is over.
+        if (b == INPUT_PRESS_PRIMARY) ui->dragging = 0;
 
         if (ui->selected >= 0 && !ui->dragging && !given &&
             ((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)))
