@@ -756,6 +756,14 @@ class solution_counter {
                 reach_[(static_cast<size_t>(t) << o_) + m] =
                     reach_[(static_cast<size_t>(t) << o_) + (m & (m - 1))] | one[t][k];
             }
+        for (int i = 0; i < cells_; i++) {
+            col_of_[i] = static_cast<unsigned char>(i % o_);
+            row_of_[i] = static_cast<unsigned char>(i / o_);
+        }
+        for (int line = 0; line < 2 * o_; line++)
+            for (int k = 0; k < o_; k++)
+                line_cells_[line][k] =
+                    static_cast<unsigned char>(line < o_ ? line * o_ + k : k * o_ + line - o_);
         start_.dirty[0] = start_.dirty[1] = 0;
         for (int i = 0; i < cells_; i++) {
             const int v = s->digits[i];
@@ -804,13 +812,9 @@ class solution_counter {
         int from, to, type;
     };
 
-    static int bits(uint16_t m) {
-        int n = 0;
-        for (; m; m &= m - 1) n++;
-        return n;
-    }
+    static int bits(uint16_t m) { return __builtin_popcount(m); }
     static bool single(uint16_t m) { return m && !(m & (m - 1)); }
-    int cell_of(int line, int k) const { return line < o_ ? line * o_ + k : k * o_ + line - o_; }
+    int cell_of(int line, int k) const { return line_cells_[line][k]; }
 
     // Marks cell j as changed, to have its consequences drawn.
     static void touch(node &n, int j) { n.dirty[j >> 6] |= uint64_t(1) << (j & 63); }
@@ -837,7 +841,7 @@ class solution_counter {
                 n.dirty[w] &= n.dirty[w] - 1;
                 const uint16_t v = n.c[i];
                 if (!v) return false;
-                const int x = i % o, y = i / o;
+                const int x = col_of_[i], y = row_of_[i];
                 lines |= (1u << y) | (1u << (o + x));
                 if (single(v)) {
                     const uint16_t keep = static_cast<uint16_t>(~v);
@@ -886,7 +890,7 @@ class solution_counter {
         if (!propagate(n)) return;
         const uint16_t *c = n.c;
         int best = -1, bestn = 99;
-        for (int i = 0; i < cells_; i++) {
+        for (int i = 0; i < cells_ && bestn > 2; i++) {
             const int k = bits(c[i]);
             if (k > 1 && k < bestn) {
                 best = i;
@@ -931,6 +935,8 @@ class solution_counter {
 
     int o_, cells_;
     uint16_t all_;
+    unsigned char col_of_[MAX_ORDER * MAX_ORDER], row_of_[MAX_ORDER * MAX_ORDER];
+    unsigned char line_cells_[2 * MAX_ORDER][MAX_ORDER];  // rows, then columns
     std::vector<arc> arcs_, sorted_;
     std::vector<int> arc_at_;
     std::vector<uint16_t> reach_;  // [type << o | candidate mask]
