@@ -784,6 +784,9 @@ class solution_counter {
         arcs_.push_back({b, a, T_GREATER});
     }
 
+    // The digit of cell i in the first solution counted.
+    int first_digit(int i) const { return lowest_bit(first_.c[i]) + 1; }
+
     int count(int limit) {
         if (contradiction_) return 0;
         // Arcs by the cell they leave.
@@ -898,7 +901,7 @@ class solution_counter {
             }
         }
         if (best < 0) {
-            found_++;
+            if (found_++ == 0) first_ = n;
             return;
         }
         int bestline = -1;
@@ -940,7 +943,7 @@ class solution_counter {
     std::vector<arc> arcs_, sorted_;
     std::vector<int> arc_at_;
     std::vector<uint16_t> reach_;  // [type << o | candidate mask]
-    node start_;
+    node start_, first_;
     bool contradiction_ = false;
     int limit_ = 0, found_ = 0;
 };
@@ -1183,7 +1186,16 @@ char *solve_move(const puzzle_state *ps0, const puzzle_state *, const char *aux,
     unequal_state *t = state_dup(s0);
     for (int i = 0; i < cells; i++)
         if (!(t->flags[i] & UNEQUAL_GIVEN)) t->digits[i] = 0;
-    const int r = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
+    // A guessing solve ends in the only solution when there is one, and in
+    // none when there is none: the count finds both sooner.  Only with more
+    // than one does the solver's own choice among them matter.
+    solution_counter counter(t);
+    const int found = counter.count(2);
+    int r = found == 0 ? -1 : 1;
+    if (found == 1)
+        for (int i = 0; i < cells; i++) t->digits[i] = static_cast<unsigned char>(counter.first_digit(i));
+    else if (found > 1)
+        r = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
     char *move = nullptr;
     if (r == 1 || r == 2) {
         move = safe_array<char>(static_cast<size_t>(cells) + 2);
