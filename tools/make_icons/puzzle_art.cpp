@@ -30,10 +30,14 @@ struct listed_game {
     icon_game game;
 };
 
-// The games chosen for the icons, by title; a puzzle not listed shows its
-// first preset with the seed "icon", as it starts.
+// The games chosen for the icons, by title.  A puzzle not listed shows its
+// first preset with the seed "icon", solved when it has a solver, drawn at
+// its own size: the crispest text.  Shapes with curves (dots, circles) look
+// better drawn twice as large and shrunk.
 const listed_game listed[] = {
-    {"Clusters", {"5x5", "icon", "S", 2}},
+    // Half played: the last two rows cleared again, but for their dots.
+    {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    {"Range", {"5x5", "icon", "S", 1}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
@@ -120,7 +124,7 @@ picture capture(const box &b, int side, int factor) {
 icon_game icon_game_for(const puzzle_ops *ops) {
     for (const listed_game &l : listed)
         if (std::strcmp(l.title, ops->title) == 0) return l.game;
-    return {"", "icon", "", 2};
+    return {"", "icon", ops->has_solver ? "S" : "", 1};
 }
 
 picture puzzle_icon(const puzzle_ops *ops, const icon_game &g) {
