@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-arm build icon-generator test asan fuzz bench test-arm device clean
+.PHONY: all deps deps-arm build icon-generator run screenshots test asan fuzz bench test-arm device clean
 
 all: build
 
@@ -13,6 +13,24 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the application in a desktop window that stands for the reader's
+# screen; its storage is a folder of the user's (TESSIVANE_ROOT to choose one).
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "tessivane: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
+	  echo "To run it headless, give it a file of events, for example:"; \
+	  echo "  TESSIVANE_SCRIPT=frontend/tests/screenshots.script $(BUILD)/bin/tessivane"; \
+	  echo "(the commands are listed at the top of platform/host/script.cpp)."; \
+	else \
+	  $(BUILD)/bin/tessivane; \
+	fi
+
+# The README's screenshots, made by a scripted run on empty storage.
+screenshots: build
+	root=$$(mktemp -d) && cd docs && TESSIVANE_ROOT=$$root \
+	  TESSIVANE_SCRIPT=$(CURDIR)/frontend/tests/screenshots.script $(abspath $(BUILD))/bin/tessivane; \
+	  status=$$?; rm -rf $$root; exit $$status
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,5 +1,7 @@
 #include "frontend/config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -124,8 +126,16 @@ const configEntry *configFirst() { return entries; }
 
 void configLoad() {
     if (!configFileName) return;
-    FILE *f = std::fopen(configFileName, "r");
-    if (!f) return;
+    // Only a plain file is read: a pipe could keep the start waiting for
+    // ever, a device could feed an endless line.
+    const int fd = open(configFileName, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st;
+    FILE *f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
+    if (!f) {
+        close(fd);
+        return;
+    }
     size_t capacity = 65536;
     char *line = static_cast<char *>(std::malloc(capacity));
     if (!line) {

@@ -41,7 +41,8 @@ int configCount();
 // The newest entry; follow `next` for the rest.
 const configEntry *configFirst();
 
-// Reads the file into the store (an unreadable file adds nothing).
+// Reads the file into the store; anything but a readable plain file adds
+// nothing.
 void configLoad();
 // Writes the store to the file and empties it.  The text goes to a new file
 // beside it that then replaces it, so a write cut short keeps the previous

@@ -129,6 +129,18 @@ void send(int x, int y, int code) {
                             game->swapOn != 0);
 }
 
+// Sends the held button's drag or release code (its press code + offset) at
+// (x, y), after the press itself when that was held back and is still due:
+// a press of the button the swap toggle chose, not yet sent.
+void sendHeld(int x, int y, int offset) {
+    const gameScreen &g = *game;
+    const bool secondary = g.pointer == INPUT_PRESS_SECONDARY || g.pointer == INPUT_DRAG_SECONDARY;
+    const int press = secondary ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
+    if (g.pointer == press && g.altButton && (g.swapOn != 0) == secondary)
+        send(g.pressX, g.pressY, press);
+    send(x, y, press + offset);
+}
+
 void buildGameMenu() {
     const puzzle_ops *p = game->puzzle;
     int n = 0;
@@ -403,22 +415,9 @@ void gameLongTap(int x, int y) {
 void gameDrag(int x, int y) {
     gameScreen &g = *game;
     g.drawn = 0;
-    if (inPuzzleArea(x, y)) {
-        switch (g.pointer) {
-        case INPUT_PRESS_PRIMARY:
-            if (g.altButton && !g.swapOn) send(g.pressX, g.pressY, INPUT_PRESS_PRIMARY);
-            send(x, y, INPUT_DRAG_PRIMARY);
-            g.pointer = INPUT_DRAG_PRIMARY;
-            break;
-        case INPUT_DRAG_PRIMARY: send(x, y, INPUT_DRAG_PRIMARY); break;
-        case INPUT_PRESS_SECONDARY:
-            if (g.altButton && g.swapOn) send(g.pressX, g.pressY, INPUT_PRESS_SECONDARY);
-            send(x, y, INPUT_DRAG_SECONDARY);
-            g.pointer = INPUT_DRAG_SECONDARY;
-            break;
-        case INPUT_DRAG_SECONDARY: send(x, y, INPUT_DRAG_SECONDARY); break;
-        default: break;
-        }
+    if (inPuzzleArea(x, y) && g.pointer != 0) {
+        sendHeld(x, y, INPUT_DRAG_PRIMARY - INPUT_PRESS_PRIMARY);
+        if (input_is_press(g.pointer)) g.pointer += INPUT_DRAG_PRIMARY - INPUT_PRESS_PRIMARY;
     }
     flushUpdate();
 }
@@ -426,21 +425,8 @@ void gameDrag(int x, int y) {
 void gameRelease(int x, int y) {
     gameScreen &g = *game;
     g.drawn = 0;
-    if (inPuzzleArea(init_tap_x, init_tap_y)) {
-        switch (g.pointer) {
-        case INPUT_PRESS_PRIMARY:
-            if (g.altButton && !g.swapOn) send(g.pressX, g.pressY, INPUT_PRESS_PRIMARY);
-            send(x, y, INPUT_RELEASE_PRIMARY);
-            break;
-        case INPUT_DRAG_PRIMARY: send(x, y, INPUT_RELEASE_PRIMARY); break;
-        case INPUT_PRESS_SECONDARY:
-            if (g.altButton && g.swapOn) send(g.pressX, g.pressY, INPUT_PRESS_SECONDARY);
-            send(x, y, INPUT_RELEASE_SECONDARY);
-            break;
-        case INPUT_DRAG_SECONDARY: send(x, y, INPUT_RELEASE_SECONDARY); break;
-        default: break;
-        }
-    }
+    if (inPuzzleArea(init_tap_x, init_tap_y) && g.pointer != 0)
+        sendHeld(x, y, INPUT_RELEASE_PRIMARY - INPUT_PRESS_PRIMARY);
     g.pointer = 0;
 
     for (int i = 0; i < g.buttonCount; i++) {

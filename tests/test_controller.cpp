@@ -600,6 +600,15 @@ TEST_F(Engine, GameReferences) {
     EXPECT_STREQ(controller_apply_form(c, FORM_GAME_REF, form), "Wrong number of cells");
     option_items_free(form);
     EXPECT_STREQ(controller_desc(c), "5,6,7,8");
+
+    // A seed is generated from its parameters, so they are judged in full;
+    // a description needs only the short form.
+    option_item seeded[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>("4l9#1"), 0},
+                             {nullptr, OPT_END, nullptr, 0}};
+    EXPECT_STREQ(controller_apply_form(c, FORM_SEED, seeded), "Level is too high");
+    option_item described[2] = {{"Game ID", OPT_TEXT, const_cast<char *>("2l9:1,2"), 0},
+                                {nullptr, OPT_END, nullptr, 0}};
+    EXPECT_EQ(controller_apply_form(c, FORM_GAME_REF, described), nullptr);
 }
 
 TEST(Canvas, StatusPickTextAndThickLines) {

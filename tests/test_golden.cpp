@@ -102,6 +102,11 @@ const std::vector<golden_row> golden_rows = {
      "6c5b4_3j9c9s9b11_7_5_5d2g10d7_10_9_9b9s8c6j6_9b3c7"},
     {"Range", "9x13", "tessivane",
      "a5_6a7a6l6b8e8a6a7b5a10o3c6a11c7o17a10b8a9a16e6b13l6a3a3_14a"},
+    {"Range", "3x4", "3x4-range",
+     "a5_2f3_6a"},
+    {"Range", "16x16", "16x16-range",
+     "h18c6e10k12d13_14_16i6l9c8e10e5b6a3e10c2b8c12g16d5_8zd6_3d2g12c9b11c7e11a13b16e15e7c7l8i17_"
+     "12_12d22k16e6c3h"},
     {"Towers", "4de", "1",
      "2/1/3/2/1/3/2/2/2/3/3/1/3/1/2/2"},
     {"Towers", "4de", "tessivane",

@@ -1,8 +1,9 @@
 # Runs tessivane-tool's commands and compares what they print.
-# Called by CTest with -DTOOL=path -DWORK=scratch-folder.
+# Called by CTest with -DTOOL=path -DWORK=scratch-folder, and -DEMULATOR=
+# the command that runs a cross-built program, when there is one.
 
 function(expect_output expected code)
-  execute_process(COMMAND ${TOOL} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err
                   RESULT_VARIABLE rc)
   if(NOT rc STREQUAL "${code}")
     message(FATAL_ERROR "tessivane-tool ${ARGN}: exit ${rc}, wanted ${code}\n${out}${err}")

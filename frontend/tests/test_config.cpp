@@ -65,7 +65,18 @@ TEST_F(ConfigTest, LongKeysAreDroppedAndLongValuesReadWhole) {
     EXPECT_STREQ(configGet(("params_" + std::string(248, 'k')).c_str()), "fits");
 }
 
-TEST_F(ConfigTest, MissingFileGivesAnEmptyStore) {
+TEST_F(ConfigTest, AnythingButAPlainFileGivesAnEmptyStore) {
+    configLoad();  // missing
+    EXPECT_EQ(configCount(), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // would wait for a writer
+    configLoad();
+    EXPECT_EQ(configCount(), 0);
+    unlink(path.c_str());
+    ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);  // one endless line
+    configLoad();
+    EXPECT_EQ(configCount(), 0);
+    unlink(path.c_str());
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     configLoad();
     EXPECT_EQ(configCount(), 0);
 }
