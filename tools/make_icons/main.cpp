@@ -63,7 +63,8 @@ void write_bitmap(FILE *f, const std::string &name, const picture &p) {
     std::fprintf(f, "}};\n");
 }
 
-bool write_source(const char *path, const std::vector<named_picture> &shapes,
+// `all` holds every icon, the puzzles' among them.
+bool write_source(const char *path, const std::vector<named_picture> &all,
                   const std::vector<puzzle_entry> &puzzles) {
     FILE *f = std::fopen(path, "w");
     if (!f) return false;
@@ -86,15 +87,11 @@ bool write_source(const char *path, const std::vector<named_picture> &shapes,
                  "static_assert(sizeof(ibitmap) == 8 && offsetof(icon_96, data) == 8 &&\n"
                  "                  alignof(icon_96) == alignof(ibitmap),\n"
                  "              \"icon records must read as bitmaps\");\n\n");
-    for (const named_picture &n : shapes) write_bitmap(f, n.name, n.pic);
-    for (const puzzle_entry &e : puzzles) write_bitmap(f, e.name, e.pic);
+    for (const named_picture &n : all) write_bitmap(f, n.name, n.pic);
     std::fprintf(f, "\n}  // namespace\n\n");
-    for (const named_picture &n : shapes)
+    for (const named_picture &n : all)
         std::fprintf(f, "const ibitmap *const %s = reinterpret_cast<const ibitmap *>(&%s_bits);\n",
                      n.name.c_str(), n.name.c_str());
-    for (const puzzle_entry &e : puzzles)
-        std::fprintf(f, "const ibitmap *const %s = reinterpret_cast<const ibitmap *>(&%s_bits);\n",
-                     e.name.c_str(), e.name.c_str());
     std::fprintf(f, "\nconst puzzle_list_entry puzzle_list[] = {\n");
     for (const puzzle_entry &e : puzzles)
         std::fprintf(f, "    {reinterpret_cast<const ibitmap *>(&%s_bits), &%s},\n", e.name.c_str(),
@@ -294,7 +291,9 @@ int main(int argc, char **argv) {
     }
     if (failures) return 1;
 
-    if (source && !write_source(source, shapes, puzzles)) {
+    std::vector<named_picture> all = shapes;
+    for (const puzzle_entry &e : puzzles) all.push_back({e.name, e.pic});
+    if (source && !write_source(source, all, puzzles)) {
         std::fprintf(stderr, "cannot write %s\n", source);
         return 1;
     }
@@ -302,13 +301,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot write %s\n", header);
         return 1;
     }
-    if (sheet) {
-        std::vector<named_picture> all = shapes;
-        for (const puzzle_entry &e : puzzles) all.push_back({e.name, e.pic});
-        if (!write_sheet(sheet, all, shapes.size())) {
-            std::fprintf(stderr, "cannot write %s\n", sheet);
-            return 1;
-        }
+    if (sheet && !write_sheet(sheet, all, shapes.size())) {
+        std::fprintf(stderr, "cannot write %s\n", sheet);
+        return 1;
     }
     return 0;
 }
