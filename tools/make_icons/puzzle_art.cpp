@@ -37,6 +37,7 @@ struct listed_game {
 const listed_game listed[] = {
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
 };
 
@@ -59,7 +60,10 @@ std::string first_preset(controller *c, const puzzle_ops *ops) {
 // Plays one step; false when it cannot be read.
 bool play(controller *c, const std::string &step, int w, int h) {
     if (step == "S") return controller_solve(c) == nullptr;
-    if (step == "U") return controller_handle_input(c, 0, 0, INPUT_UNDO, false), true;
+    if (step == "U") {
+        controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+        return true;
+    }
     if (step.size() == 2 && step[0] == 'K') {
         controller_handle_input(c, 0, 0, static_cast<unsigned char>(step[1]), false);
         return true;
