@@ -3,6 +3,8 @@
 #include <cstring>
 
 const puzzle_ops *const puzzle_catalogue[] = {
+    &clusters,
+    &range,
     &unequal,
     nullptr,
 };
