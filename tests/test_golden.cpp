@@ -135,6 +135,60 @@ const std::vector<golden_row> golden_rows = {
      "4///3//3//4///3/3/4//2//2/////1//3,e1o2n"},
     {"Towers", "6du", "tessivane",
      "3//3/4///////3///3/3///////5//2,p2l4f"},
+    {"Unequal", "4de", "1",
+     "0D,0R,0,0,0D,0,0,0L,0,0,0,2,0,0,0,0L,"},
+    {"Unequal", "4de", "tessivane",
+     "0,0,0,0,0R,0,0D,0U,0,0,0,0L,0R,0,0,0U,"},
+    {"Unequal", "4ade", "1",
+     "0RD,0L,0RD,0L,0URD,0L,0URD,4L,0U,0RD,0UL,0D,0,0UR,0L,0U,"},
+    {"Unequal", "4ade", "tessivane",
+     "0R,0RL,0DL,0D,0,0,0URD,0UDL,1,0,0URD,0UDL,0R,0RL,0UL,4U,"},
+    {"Unequal", "4kde", "1",
+     "0RD,0*RL,0RD*L,0L,0U*R*D,0*L,0URD,0*DL,0*U,0RD,0U*RL,0*UD*L,4*R,0UR*L,0L,0U,"},
+    {"Unequal", "4kde", "tessivane",
+     "0R*D,0RL,0DL,0D,0*U,0,0URD,0UDL,1,0*R*D,0UR*D*L,0UDL,0R,0*U*RL,0*U*L,0U,"},
+    {"Unequal", "5dk", "1",
+     "0D,0D,0L,0,0L,0,0,0,0,0,3,0,0,0,0D,0R,0,0R,0D,0,0R,0,0,0,0,"},
+    {"Unequal", "5dk", "tessivane",
+     "0,0,0R,0D,0D,0,0,0,0,0,1,0,0L,0,0L,0,0,0,0,0U,0R,0,0,0,0,"},
+    {"Unequal", "5adk", "1",
+     "0D,0D,0,0,0,0U,0UR,0L,0D,0,0RD,0L,0RD,0UL,0,0U,0RD,0UL,0,4,0,0U,0R,0L,0,"},
+    {"Unequal", "5adk", "tessivane",
+     "0R,0L,5,0R,0DL,0RD,0DL,0R,0L,0U,0UR,0URL,0RL,0L,1,0RD,0L,0R,0RL,0DL,0U,0,0R,0L,0U,"},
+    {"Unequal", "5kdk", "1",
+     "0*R*D,0D*L,0,0,0,0*U,0UR,0*R*DL,0D*L,0,0RD,0L,0*URD,0UL,0,0U,0R*D,0UL,0,0*D,0,0*U,0R,0*RL,0*U*L"
+     ","},
+    {"Unequal", "5kdk", "tessivane",
+     "0R,0*DL,0,0R,0DL,0RD,0*U*RDL,0*R*D*L,0*L,0U,0UR*D,0URL,0*URL,0L,0,0*URD,0L,0R,0R*DL,0DL,0U,0,0R"
+     ",0*U*RL,0U*L,"},
+    {"Unequal", "6dx", "1",
+     "2,0,0,0L,0,0L,0,0,0L,0,0L,0U,0R,0U,0,2,0,0,0,3,0U,0,0,0L,0U,0R,0R,0,0,0,0U,0,0,0,0,4,"},
+    {"Unequal", "6dx", "tessivane",
+     "0D,0,0,0R,0,0,4,0U,0,0R,0D,0,0,0R,0,0,0,0,0D,0U,0,0U,0,0L,0D,0,0,0R,0,0,0,0U,0U,0,0,0U,"},
+    {"Unequal", "6adx", "1",
+     "1,0,0,0R,0L,0,0R,0RDL,0DL,0R,0DL,0,0R,0URL,0URL,0L,0UR,0L,0R,0L,0,6,0RD,0DL,0D,0D,0,0R,0URL,0UL"
+     ",0U,0UR,0L,0R,6L,0,"},
+    {"Unequal", "6adx", "tessivane",
+     "5,0R,0L,0,0,0,0D,0,0,0,0,0,0U,0,0,0,0R,0DL,0R,0L,0,0,0R,0UL,0R,0RDL,0DL,0,0R,0L,0,0UR,0UL,0,0,5"
+     ","},
+    {"Unequal", "6kdx", "1",
+     "0*RD,0*D*L,0,0*R*D,0*D*L,0D,0UR,0*U*RDL,0RD*L,0*U*R*DL,0*U*L,0U,0D,0URD,0U*DL,0*U,0*R,0*D*L,0U,"
+     "0U*R*D,0*U*L,0RD,0DL,0*U,0RD,0*UDL,0RD,0URL,0UL,0*D,0U,0U,0U,0*R,0*L,0*U,"},
+    {"Unequal", "6kdx", "tessivane",
+     "0D,0*R,0*D*L,0RD,0*DL,0,0U,0R,0*UL,0U*R,0*UD*L,0,0D,0,0*D,0*D,0UR,0L,0U,0*R*D,0*UR*L,0*UR*DL,0L"
+     ",0,0*R,0*UD*L,0,0*URD,0L,0,1,0UR,0L,0UR,0L,0,"},
+    {"Unequal", "3dx", "3dx-unequal",
+     "0D,0,0,0,0,0L,0,0,0L,"},
+    {"Unequal", "9dr", "9dr-unequal",
+     "0R,0,0,0,0,0,0,6D,0,0,0L,0,0U,0UD,0U,0U,0D,0U,0,0,0,0,0R,0,0,0L,0U,0,0,0D,0,0U,0,0,4,0D,0,0,0,0"
+     "U,0L,0,0U,0,4,5,0,0RL,0,0L,0U,0,0,0UL,0R,0D,0L,0,0D,3,6URD,0,0,0U,0,0R,0,0,0,0D,0D,0L,0R,0,0,0,"
+     "0R,0,0L,0,0L,"},
+    {"Unequal", "7kdr", "7kdr-unequal",
+     "0,0*D,0,0*RD,0*L,0,0*D,0,0*U,0R,0UL,0,0R*D,0*UDL,0D,0D,0,0,0RD,0*U*RL,0U*L,0U,0UR*D,0L,0RD,0U*R"
+     "L,0D*L,0D,0R,0*UL,0,0U*D,0,0U,0U,0R*D,0L,0RD,0*U*RDL,0*L,0,0,0*U,0R,0UL,0UR,0L,0,0,"},
+    {"Unequal", "8adr", "8adr-unequal",
+     "0RD,0DL,0RD,0L,0D,0D,0R,0L,0UR,0UL,0U,0R,0UL,0U,0R,0DL,0,0,0,0D,0D,0R,0L,0U,0R,0L,0R,0UL,0U,0,0"
+     ",0,0,7,0D,0D,0,0,0,0,0D,0D,0U,0UR,0DL,0D,0,0,0U,0U,0R,0DL,0U,0U,0D,0,0,0,0,0U,0,0,0U,0,"},
 };
 
 // The description a new game with this seed text generates.
