@@ -114,6 +114,34 @@ inline int bit_count(uint64_t m) {
     return n;
 }
 
+// For the set of slice columns marked in sc->set (by their place among the
+// k in use): every remaining slice row with an entry in the set loses its
+// entries outside it.  True when anything was removed.
+bool clear_outside_set(lsq_solver *s, lsq_scratch *sc, unsigned char *cube, int step_a,
+                       int step_b, int k) {
+    const int o = s->o;
+    const int *used = sc->cells;
+    const unsigned char *set = sc->set;
+    bool removed = false;
+    for (int a = 0; a < o; a++) {
+        if (!sc->rowsleft[a]) continue;
+        bool in_r = false;
+        for (int j = 0; j < k && !in_r; j++)
+            if (set[j] && cube[a * step_a + used[j] * step_b]) in_r = true;
+        if (!in_r) continue;
+        for (int b = 0; b < o; b++) {
+            int pos = sc->colpos[b];
+            if (pos >= 0 && set[pos]) continue;
+            unsigned char &e = cube[a * step_a + b * step_b];
+            if (e) {
+                e = 0;
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
 // The subset search of solve_set_slice for k <= MASK_BITS columns in use
 // (sc->cells[0 .. k - 1], placed by sc->colpos): each subset is a mask with
 // the last column in use as its lowest bit, so counting the masks upward
@@ -143,21 +171,8 @@ int set_subsets_by_mask(lsq_solver *s, lsq_scratch *sc, unsigned char *cube, int
         if (rows < size) return -1;
         if (rows > size) continue;
 
-        bool removed = false;
-        for (int r = 0; r < nrows; r++) {
-            if (!(sc->rowmask[r] & set)) continue;
-            const int a = sc->rowlist[r];
-            for (int b = 0; b < o; b++) {
-                const int pos = sc->colpos[b];
-                if (pos >= 0 && ((set >> (k - 1 - pos)) & 1)) continue;
-                unsigned char &e = cube[a * step_a + b * step_b];
-                if (e) {
-                    e = 0;
-                    removed = true;
-                }
-            }
-        }
-        if (removed) return 1;
+        for (int j = 0; j < k; j++) sc->set[j] = (set >> (k - 1 - j)) & 1;
+        if (clear_outside_set(s, sc, cube, step_a, step_b, k)) return 1;
     }
     return 0;
 }
@@ -230,24 +245,7 @@ int solve_set_slice(lsq_solver *s, lsq_scratch *sc, int start, int step_a, int s
         if (rows < size) return -1;
         if (rows > size) continue;
 
-        bool removed = false;
-        for (int a = 0; a < o; a++) {
-            if (!sc->rowsleft[a]) continue;
-            bool in_r = false;
-            for (int j = 0; j < k && !in_r; j++)
-                if (set[j] && cube[a * step_a + used[j] * step_b]) in_r = true;
-            if (!in_r) continue;
-            for (int b = 0; b < o; b++) {
-                int pos = sc->colpos[b];
-                if (pos >= 0 && set[pos]) continue;
-                unsigned char &e = cube[a * step_a + b * step_b];
-                if (e) {
-                    e = 0;
-                    removed = true;
-                }
-            }
-        }
-        if (removed) return 1;
+        if (clear_outside_set(s, sc, cube, step_a, step_b, k)) return 1;
     }
     return 0;
 }
