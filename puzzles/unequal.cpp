@@ -257,19 +257,24 @@ const char *params_check(const puzzle_params *pp, bool) {
 // ---------------------------------------------------------------------------
 // Positions
 
+// The three cell arrays of a position (and of a view's copy of one), zeroed.
+void new_cell_arrays(int order, unsigned char **digits, unsigned char **pencil, int **flags) {
+    const size_t cells = static_cast<size_t>(order) * order;
+    *digits = safe_array<unsigned char>(cells);
+    *pencil = safe_array<unsigned char>(cells * order);
+    *flags = safe_array<int>(cells);
+    std::memset(*digits, 0, cells);
+    std::memset(*pencil, 0, cells * order);
+    std::memset(*flags, 0, cells * sizeof(int));
+}
+
 unequal_state *state_new(int order, int mode) {
     unequal_state *s = static_cast<unequal_state *>(safe_malloc(sizeof(unequal_state)));
-    size_t cells = static_cast<size_t>(order) * order;
     s->order = order;
     s->completed = 0;
     s->cheated = 0;
     s->mode = mode;
-    s->digits = safe_array<unsigned char>(cells);
-    s->pencil = safe_array<unsigned char>(cells * order);
-    s->flags = safe_array<int>(cells);
-    std::memset(s->digits, 0, cells);
-    std::memset(s->pencil, 0, cells * order);
-    std::memset(s->flags, 0, cells * sizeof(int));
+    new_cell_arrays(order, &s->digits, &s->pencil, &s->flags);
     return s;
 }
 
@@ -1382,18 +1387,12 @@ float *colour_table(void *, int *n) {
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     const unequal_state *s = S(ps);
     const int o = s->order;
-    const size_t cells = static_cast<size_t>(o) * o;
     unequal_view *v = static_cast<unequal_view *>(safe_malloc(sizeof(unequal_view)));
     v->tile = 0;
     v->order = o;
     v->started = 0;
     v->mode = s->mode;
-    v->digits = safe_array<unsigned char>(cells);
-    v->pencil = safe_array<unsigned char>(cells * o);
-    v->flags = safe_array<int>(cells);
-    std::memset(v->digits, 0, cells);
-    std::memset(v->pencil, 0, cells * o);
-    std::memset(v->flags, 0, cells * sizeof(int));
+    new_cell_arrays(o, &v->digits, &v->pencil, &v->flags);
     v->hx = v->hy = 0;
     v->shown = v->pencil_hl = 0;
     return reinterpret_cast<puzzle_view *>(v);
