@@ -708,7 +708,8 @@ void set_pair_clues(unequal_state *s, const unsigned char *grid, rng *r) {
 // keep its digits and satisfy its clues as the solver reads them.  With
 // guessing allowed the solver's answer depends only on that number (none:
 // impossible, one: solved, more: ambiguous), and this search finds it far
-// faster, so the generator asks it in place of a guessing solve.
+// faster, so the generator and the solve move ask it in place of a
+// guessing solve.  Orders up to MAX_ORDER.
 //
 // Candidates are digit bit masks (bit n - 1 for digit n).  Each clue is an
 // arc from a cell to a neighbour with a type; reach_[type][m] is the set of
@@ -1194,13 +1195,19 @@ char *solve_move(const puzzle_state *ps0, const puzzle_state *, const char *aux,
     // A guessing solve ends in the only solution when there is one, and in
     // none when there is none: the count finds both sooner.  Only with more
     // than one does the solver's own choice among them matter.
-    solution_counter counter(t);
-    const int found = counter.count(2);
-    int r = found == 0 ? -1 : 1;
-    if (found == 1)
-        for (int i = 0; i < cells; i++) t->digits[i] = static_cast<unsigned char>(counter.first_digit(i));
-    else if (found > 1)
+    int r;
+    if (s0->order <= MAX_ORDER) {
+        solution_counter counter(t);
+        const int found = counter.count(2);
+        r = found == 0 ? -1 : 1;
+        if (found == 1)
+            for (int i = 0; i < cells; i++)
+                t->digits[i] = static_cast<unsigned char>(counter.first_digit(i));
+        else if (found > 1)
+            r = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
+    } else {
         r = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
+    }
     char *move = nullptr;
     if (r == 1 || r == 2) {
         move = safe_array<char>(static_cast<size_t>(cells) + 2);

@@ -359,6 +359,75 @@ TEST(UnequalSolver, SolvesRefusesAndStaysInsideTheGrid) {
     EXPECT_TRUE(hint.pencil(1, 0, 3));
 }
 
+// Random clues around random squares, some of them contradicting each
+// other: the solve move (which counts solutions first) gives exactly what a
+// guessing solve of the givens gives, in every mode.
+TEST(UnequalSolver, SolveMoveAgreesWithGuessingSolve) {
+    int outcomes[3] = {0, 0, 0};
+    for (int mode = 0; mode < 3; mode++)
+        for (int o = 3; o <= 5; o++)
+            for (int seed = 0; seed < 40; seed++) {
+                std::string text = std::to_string(o) + "/" + std::to_string(mode) + "/" + std::to_string(seed);
+                rng *r = rng_new(text.data(), static_cast<int>(text.size()));
+                std::string params = std::to_string(o) + (mode == 1 ? "a" : mode == 2 ? "k" : "");
+                std::string empty;
+                for (int i = 0; i < o * o; i++) empty += "0,";
+                game g(params.c_str(), empty.c_str());
+                unequal_state *s = Umut(g.s);
+                // A random latin square by shifted rows and shuffled digits.
+                std::vector<int> perm(o);
+                for (int i = 0; i < o; i++) perm[i] = i + 1;
+                shuffle_array(perm.data(), o, sizeof(int), r);
+                auto sq = [&](int x, int y) { return perm[(x + y) % o]; };
+                const int keep = rng_below(r, 40);
+                for (int y = 0; y < o; y++)
+                    for (int x = 0; x < o; x++) {
+                        int i = y * o + x;
+                        if (rng_below(r, 100) < keep) {
+                            s->digits[i] = static_cast<unsigned char>(rng_below(r, 12) ? sq(x, y) : 1 + rng_below(r, o));
+                            s->flags[i] |= UNEQUAL_GIVEN;
+                        }
+                        for (int d = 1; d <= 2; d++) {  // right, down
+                            int nx = x + (d == 1), ny = y + (d == 2);
+                            if (nx >= o || ny >= o) continue;
+                            int a = sq(x, y), b = sq(nx, ny), j = ny * o + nx;
+                            int here = d == 1 ? UNEQUAL_MARK_RIGHT : UNEQUAL_MARK_DOWN;
+                            int there = d == 1 ? UNEQUAL_MARK_LEFT : UNEQUAL_MARK_UP;
+                            bool lie = rng_below(r, 15) == 0;
+                            if (mode == UNEQUAL_MODE_UNEQUAL) {
+                                if (rng_below(r, 3)) continue;
+                                if ((a > b) != lie) s->flags[i] |= here;
+                                else s->flags[j] |= there;
+                                continue;
+                            }
+                            bool one = a - b == 1 || b - a == 1, dbl = a == 2 * b || b == 2 * a;
+                            if (mode == UNEQUAL_MODE_KROPKI && (dbl != lie)) {
+                                s->flags[i] |= here << 13;
+                                s->flags[j] |= there << 13;
+                            } else if (one != lie) {
+                                s->flags[i] |= here;
+                                s->flags[j] |= there;
+                            }
+                        }
+                    }
+                unequal_state *t = Umut(ops.state_copy(g.s));
+                const int res = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
+                outcomes[res < 0 ? 0 : res == 1 ? 1 : 2]++;
+                std::string want = "<null>";
+                if (res > 0) {
+                    want = "S";
+                    for (int i = 0; i < o * o; i++) want += static_cast<char>('0' + t->digits[i]);
+                }
+                const char *err = nullptr;
+                EXPECT_EQ(take(ops.solve_move(g.s, g.s, nullptr, &err)), want) << params << " " << text;
+                ops.state_free(reinterpret_cast<puzzle_state *>(t));
+                rng_free(r);
+            }
+    EXPECT_GT(outcomes[0], 20);
+    EXPECT_GT(outcomes[1], 20);
+    EXPECT_GT(outcomes[2], 20);
+}
+
 TEST(UnequalGenerate, FixedSeedsGiveFixedGames) {
     struct {
         const char *params, *seed, *desc, *aux;
