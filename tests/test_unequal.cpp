@@ -662,8 +662,12 @@ TEST(UnequalDraw, BrokenCluesAndRedrawOfChangedCells) {
 TEST(UnequalDraw, StatusOfSolvedGames) {
     recording_drawing rec;
     controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-    ASSERT_EQ(controller_apply_game_ref(c, "3:3R,0,0,0,0,0,0,0,0,"), nullptr);
+    char ref[] = "3:3R,0,0,0,0,0,0,0,0,";
+    option_item form[2] = {{"Game ID", OPT_TEXT, ref, 0}, {nullptr, OPT_END, nullptr, 0}};
+    controller_new_game(c);  // a game reference needs a game for its parameters
+    ASSERT_EQ(controller_apply_form(c, FORM_GAME_REF, form), nullptr);
     controller_new_game(c);
+    ASSERT_STREQ(controller_desc(c), "3R,0,0,0,0,0,0,0,0,");
     int w = 400, h = 400;
     controller_fit_size(c, &w, &h, false);
     controller_redraw(c);
