@@ -770,7 +770,9 @@ class solution_counter {
             for (int k = 0; k < o_; k++)
                 line_cells_[line][k] =
                     static_cast<unsigned char>(line < o_ ? line * o_ + k : k * o_ + line - o_);
+        find_runs(s);
         start_.dirty[0] = start_.dirty[1] = 0;
+        start_.lines = 0;
         for (int i = 0; i < cells_; i++) {
             const int v = s->digits[i];
             touch(start_, i);
@@ -802,34 +804,48 @@ class solution_counter {
         sorted_.resize(arcs_.size());
         std::vector<int> fill(arc_at_.begin(), arc_at_.end() - 1);
         for (const arc &a : arcs_) sorted_[fill[a.from]++] = a;
+        build_line_tables();
         limit_ = limit;
         found_ = 0;
         node c = start_;
-        search(c);
+        search(c, 0);
         return found_;
     }
 
   private:
     enum { T_GREATER = 4, T_LESSER = 5, NTYPES = 6 };
-    // The candidates of every cell, and which cells changed since their
-    // consequences for their row, their column and their arcs were drawn.
+    // Filling whole lines costs far more than the rest of a step and pays
+    // only near the top of the search, where it cuts off the most.
+    static const int LINE_FILL_DEPTH = 2;
+    // The candidates of every cell, which cells changed since their
+    // consequences for their row, their column and their arcs were drawn,
+    // and which lines (rows, then columns) since they were last filled in
+    // whole.
     struct node {
         uint16_t c[MAX_ORDER * MAX_ORDER];
         uint64_t dirty[2];
+        uint32_t lines;
     };
     struct arc {
         int from, to, type;
+    };
+    struct run {
+        int start, len;  // positions along its line
     };
 
     static int bits(uint16_t m) { return __builtin_popcount(m); }
     static bool single(uint16_t m) { return m && !(m & (m - 1)); }
     int cell_of(int line, int k) const { return line_cells_[line][k]; }
 
-    // Marks cell j as changed, to have its consequences drawn.
-    static void touch(node &n, int j) { n.dirty[j >> 6] |= uint64_t(1) << (j & 63); }
+    // Marks cell j as changed, to have its consequences drawn, and its row
+    // and column to be filled in whole again.
+    void touch(node &n, int j) const {
+        n.dirty[j >> 6] |= uint64_t(1) << (j & 63);
+        n.lines |= (1u << row_of_[j]) | (1u << (o_ + col_of_[j]));
+    }
 
     // Keeps only the candidates `keep` of cell j; false when none is left.
-    static bool narrow(node &n, int j, uint16_t keep) {
+    bool narrow(node &n, int j, uint16_t keep) const {
         uint16_t &m = n.c[j];
         if (!(m & ~keep)) return true;
         m &= keep;
@@ -837,9 +853,142 @@ class solution_counter {
         return m != 0;
     }
 
-    // Narrows the candidates by everything that follows at once from the
-    // changed cells; false on a contradiction.
-    bool propagate(node &n) const {
+    // Narrows the candidates by all that follows cell by cell, and with
+    // `whole_lines` line by line too; false on a contradiction.
+    bool propagate(node &n, bool whole_lines) const {
+        for (;;) {
+            if (!propagate_cells(n)) return false;
+            if (!whole_lines) return true;
+            for (int line = 0; line < 2 * o_; line++) {
+                if (!((n.lines >> line) & 1)) continue;
+                if (!fill_line(n, line)) return false;
+                n.lines &= ~(1u << line);  // its own narrowing changes nothing more in it
+            }
+            if (!(n.dirty[0] | n.dirty[1])) return true;
+        }
+    }
+
+    // Every way to fill one row or column with all the digits, each from its
+    // cell's candidates and keeping the clues between neighbours along it:
+    // a candidate that is in none of them goes.  The ways are followed as
+    // the sets of digits a first part of the line can take (with the digits
+    // its last cell can then hold), and likewise from the other end.
+    bool fill_line(node &n, int line) const {
+        const int o = o_;
+        const unsigned char *cell = line_cells_[line];
+        const uint16_t(*prev)[MAX_ORDER] = ok_prev_[line];
+        const uint16_t(*next)[MAX_ORDER] = ok_next_[line];
+        uint16_t *F = line_f_, *B = line_b_;
+        int *flist = line_list_f_, *blist = line_list_b_;
+        std::memset(F, 0, sizeof(uint16_t) << o);
+        std::memset(B, 0, sizeof(uint16_t) << o);
+        int fat[MAX_ORDER + 1], nf = 0, nb = 0;
+
+        // Forward: F[m] is what position popcount(m) - 1 can hold when
+        // positions 0 .. popcount(m) - 1 hold the digits m.
+        fat[0] = 0;
+        for (uint16_t w = n.c[cell[0]]; w; w &= w - 1) {
+            const uint16_t bit = w & -w;
+            F[bit] = bit;
+            flist[nf++] = bit;
+        }
+        fat[1] = nf;
+        for (int p = 1; p < o; p++) {
+            const uint16_t cand = n.c[cell[p]];
+            for (int k = fat[p - 1]; k < fat[p]; k++) {
+                const int m = flist[k];
+                const uint16_t last = F[m];
+                for (uint16_t w = cand & ~m; w; w &= w - 1) {
+                    const uint16_t bit = w & -w;
+                    if (!(last & prev[p][lowest_bit(bit)])) continue;
+                    if (!F[m | bit]) flist[nf++] = m | bit;
+                    F[m | bit] |= bit;
+                }
+            }
+            fat[p + 1] = nf;
+        }
+        if (!F[all_]) return false;
+
+        // Backward: B[m] is what position o - popcount(m) can hold when the
+        // positions from there to the end hold the digits m.
+        int bat = 0;
+        for (uint16_t w = n.c[cell[o - 1]]; w; w &= w - 1) {
+            const uint16_t bit = w & -w;
+            B[bit] = bit;
+            blist[nb++] = bit;
+        }
+        for (int p = o - 2; p >= 0; p--) {
+            const uint16_t cand = n.c[cell[p]];
+            const int end = nb;
+            for (int k = bat; k < end; k++) {
+                const int m = blist[k];
+                const uint16_t first = B[m];
+                for (uint16_t w = cand & ~m; w; w &= w - 1) {
+                    const uint16_t bit = w & -w;
+                    if (!(first & next[p][lowest_bit(bit)])) continue;
+                    if (!B[m | bit]) blist[nb++] = m | bit;
+                    B[m | bit] |= bit;
+                }
+            }
+            bat = end;
+        }
+
+        // A candidate stays when a first part ending next to it and the
+        // rest of the line starting with it both exist.
+        uint16_t keep[MAX_ORDER];
+        keep[0] = static_cast<uint16_t>(n.c[cell[0]] & B[all_]);
+        for (int p = 1; p < o; p++) {
+            keep[p] = 0;
+            for (int k = fat[p - 1]; k < fat[p]; k++) {
+                const int m = flist[k];
+                for (uint16_t w = n.c[cell[p]] & B[all_ & ~m]; w; w &= w - 1) {
+                    const uint16_t bit = w & -w;
+                    if (F[m] & prev[p][lowest_bit(bit)]) keep[p] |= bit;
+                }
+            }
+        }
+        for (int p = 0; p < o; p++)
+            if (!narrow(n, cell[p], keep[p])) return false;
+        return true;
+    }
+
+    // A run holds the range a .. a + len - 1 rising or falling: only the
+    // digits of the ranges and directions its candidates allow stay, and
+    // the digits every such range holds are nowhere else in the line.
+    bool fill_run(node &n, int line, const run &r) const {
+        const unsigned char *cell = line_cells_[line] + r.start;
+        uint16_t keep[MAX_ORDER] = {};
+        int lo = 1, hi = o_;
+        bool any = false;
+        for (int a = 1; a + r.len - 1 <= o_; a++)
+            for (int fall = 0; fall < 2; fall++) {
+                bool fits = true;
+                for (int j = 0; j < r.len && fits; j++) {
+                    const int v = fall ? a + r.len - 1 - j : a + j;
+                    fits = (n.c[cell[j]] >> (v - 1)) & 1;
+                }
+                if (!fits) continue;
+                for (int j = 0; j < r.len; j++)
+                    keep[j] |= static_cast<uint16_t>(1u << ((fall ? a + r.len - 1 - j : a + j) - 1));
+                if (!any || a > lo) lo = a;
+                if (!any || a + r.len - 1 < hi) hi = a + r.len - 1;
+                any = true;
+            }
+        if (!any) return false;
+        for (int j = 0; j < r.len; j++)
+            if (!narrow(n, cell[j], keep[j])) return false;
+        if (lo > hi) return true;
+        const uint16_t held = static_cast<uint16_t>(((1u << hi) - 1) & ~((1u << (lo - 1)) - 1));
+        for (int p = 0; p < o_; p++)
+            if ((p < r.start || p >= r.start + r.len) &&
+                !narrow(n, line_cells_[line][p], static_cast<uint16_t>(~held)))
+                return false;
+        return true;
+    }
+
+    // The consequences of the changed cells for their rows, columns and
+    // arcs, and the digits left with one place in a line.
+    bool propagate_cells(node &n) const {
         const int o = o_;
         const uint16_t *reach = reach_.data();
         uint32_t lines = 0;  // rows (bits 0 ..) and columns (bits o ..) to look at again
@@ -878,8 +1027,7 @@ class solution_counter {
                 }
                 if (once != all_) return false;
                 const uint16_t lone = static_cast<uint16_t>(once & ~more);
-                if (!lone) continue;
-                for (int k = 0; k < o; k++) {
+                for (int k = 0; k < o && lone; k++) {
                     const int j = cell_of(line, k);
                     const uint16_t m = n.c[j];
                     if ((m & lone) && !single(m)) {
@@ -887,6 +1035,8 @@ class solution_counter {
                         if (!single(n.c[j])) return false;  // two lone digits in one cell
                     }
                 }
+                for (int r = 0; r < nruns_[line]; r++)
+                    if (!fill_run(n, line, runs_[line][r])) return false;
             }
         }
     }
@@ -895,8 +1045,8 @@ class solution_counter {
 
     // Branches on the cell with the fewest candidates, or on the digit with
     // the fewest places left in a row or column when that is fewer.
-    void search(node &n) {
-        if (!propagate(n)) return;
+    void search(node &n, int depth) {
+        if (!propagate(n, depth < LINE_FILL_DEPTH)) return;
         const uint16_t *c = n.c;
         int best = -1, bestn = 99;
         for (int i = 0; i < cells_ && bestn > 2; i++) {
@@ -930,7 +1080,7 @@ class solution_counter {
                 node next = n;
                 next.c[i] = bestdigit;
                 touch(next, i);
-                search(next);
+                search(next, depth + 1);
             }
             return;
         }
@@ -938,12 +1088,82 @@ class solution_counter {
             node next = n;
             next.c[best] = static_cast<uint16_t>(m & (~m + 1));
             touch(next, best);
-            search(next);
+            search(next, depth + 1);
+        }
+    }
+
+    // Whether the clue toward direction d of a cell with flags f says the
+    // two digits differ by exactly one.
+    static bool one_apart(int mode, int f, int d) {
+        if (mode == UNEQUAL_MODE_ADJACENT) return (f & DIRS[d].mark) != 0;
+        if (mode == UNEQUAL_MODE_KROPKI)
+            return (f & DIRS[d].mark) && !(f & double_of(DIRS[d].mark));
+        return false;
+    }
+
+    // Runs: three or more neighbours along a line, each one apart from the
+    // next.  Their digits differ from each other, so a run climbs or falls
+    // by one at every step: it holds a whole range of digits in order.
+    void find_runs(const unequal_state *s) {
+        const int o = o_;
+        for (int line = 0; line < 2 * o; line++) {
+            nruns_[line] = 0;
+            const bool row = line < o;
+            int start = 0;
+            for (int p = 0; p < o; p++) {
+                bool linked = false;
+                if (p + 1 < o) {
+                    const int a = line_cells_[line][p], b = line_cells_[line][p + 1];
+                    linked = one_apart(s->mode, s->flags[a], row ? 1 : 2) ||
+                             one_apart(s->mode, s->flags[b], row ? 3 : 0);
+                }
+                if (linked) continue;
+                if (p - start + 1 >= 3) runs_[line][nruns_[line]++] = {start, p - start + 1};
+                start = p + 1;
+            }
+        }
+    }
+
+    // For each line and position p, the digits allowed next to digit v at
+    // p: before it (ok_prev_) and after it (ok_next_), from the arcs between
+    // neighbours along the line.
+    void build_line_tables() {
+        const int o = o_;
+        for (int line = 0; line < 2 * o; line++)
+            for (int p = 0; p < o; p++)
+                for (int v = 0; v < o; v++) ok_prev_[line][p][v] = ok_next_[line][p][v] = all_;
+        for (const arc &a : arcs_) {
+            const int ax = col_of_[a.from], ay = row_of_[a.from];
+            const int bx = col_of_[a.to], by = row_of_[a.to];
+            const int line = ay == by ? ay : o + ax;
+            const int pa = ay == by ? ax : ay, pb = ay == by ? bx : by;
+            for (int u = 0; u < o; u++) {
+                const uint16_t allowed = reach_[(static_cast<size_t>(a.type) << o) + (1u << u)];
+                for (int v = 0; v < o; v++) {
+                    if (allowed & (1u << v)) continue;
+                    const uint16_t not_u = static_cast<uint16_t>(~(1u << u));
+                    const uint16_t not_v = static_cast<uint16_t>(~(1u << v));
+                    if (pb == pa + 1) {
+                        ok_next_[line][pa][u] &= not_v;
+                        ok_prev_[line][pb][v] &= not_u;
+                    } else {
+                        ok_prev_[line][pa][u] &= not_v;
+                        ok_next_[line][pb][v] &= not_u;
+                    }
+                }
+            }
         }
     }
 
     int o_, cells_;
     uint16_t all_;
+    run runs_[2 * MAX_ORDER][MAX_ORDER / 3];
+    int nruns_[2 * MAX_ORDER];
+    uint16_t ok_prev_[2 * MAX_ORDER][MAX_ORDER][MAX_ORDER];
+    uint16_t ok_next_[2 * MAX_ORDER][MAX_ORDER][MAX_ORDER];
+    // Scratch of fill_line.
+    mutable uint16_t line_f_[1 << MAX_ORDER], line_b_[1 << MAX_ORDER];
+    mutable int line_list_f_[1 << MAX_ORDER], line_list_b_[1 << MAX_ORDER];
     unsigned char col_of_[MAX_ORDER * MAX_ORDER], row_of_[MAX_ORDER * MAX_ORDER];
     unsigned char line_cells_[2 * MAX_ORDER][MAX_ORDER];  // rows, then columns
     std::vector<arc> arcs_, sorted_;
