@@ -714,6 +714,11 @@ void set_pair_clues(unequal_state *s, const unsigned char *grid, rng *r) {
 // Candidates are digit bit masks (bit n - 1 for digit n).  Each clue is an
 // arc from a cell to a neighbour with a type; reach_[type][m] is the set of
 // digits the neighbour may hold while the cell may hold the digits of m.
+// Each step of the search draws, until nothing changes, the consequences of
+// placed digits for their rows and columns, of every arc, of digits left
+// with one place in a line and of runs of neighbours one apart, and near
+// the top of the search the consequences of whole lines; every one of them
+// holds in every solution, so the count is exact whatever they find.
 class solution_counter {
   public:
     explicit solution_counter(const unequal_state *s)
