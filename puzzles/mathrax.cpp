@@ -346,34 +346,86 @@ int mathrax_check(mathrax_state *s) {
 
 namespace {
 
-// The solver's view of the clues: for every cell the digits it may still
-// hold as far as the clues are concerned.
-struct mathrax_ctx {
-    int o;
-    int *cand;   // o * o, bit d - 1 for digit d
-    int *clues;  // (o - 1) * (o - 1), as in the position
+// The clues of one solve, ready for quick look-ups: for every cell, the
+// clues at its corners with their diagonal partners.  A clue's allowed
+// digits for a partner set are the union of two table entries, one for the
+// partner digits 1 to 5 and one for 6 to 9, since an arithmetic clue allows
+// the union over the partner's digits and an even/odd clue ignores them.
+struct clue_link {
+    const int *low;   // 32 entries: partner sets within 1 .. 5
+    const int *high;  // 16 entries: partner sets within 6 .. 9, shifted down
+    int partner;      // the cell across the corner
+    bool arithmetic;  // sum, difference, product or quotient
 };
 
-mathrax_ctx *mathrax_ctx_new(int o) {
+struct clue_layout {
+    int o;
+    std::vector<int> tables;        // 48 per intersection
+    std::vector<clue_link> links;   // up to 4 per cell, in corner order
+    std::vector<int> first, count;  // per cell: where its links start, and how many
+};
+
+clue_layout *clue_layout_new(int o, const int *clues) {
+    clue_layout *l = new clue_layout;
+    const int inner = (o - 1) * (o - 1);
+    l->o = o;
+    l->tables.assign(static_cast<size_t>(inner) * 48, 0);
+    for (int c = 0; c < inner; c++) {
+        if (!clues[c]) continue;
+        int *t = &l->tables[static_cast<size_t>(c) * 48];
+        for (int set = 0; set < 32; set++) t[set] = mathrax_allowed(clues[c], set, false);
+        for (int set = 0; set < 16; set++) t[32 + set] = mathrax_allowed(clues[c], set << 5, false);
+    }
+    l->first.assign(static_cast<size_t>(o) * o, 0);
+    l->count.assign(static_cast<size_t>(o) * o, 0);
+    for (int y = 0; y < o; y++)
+        for (int x = 0; x < o; x++) {
+            const int i = y * o + x;
+            l->first[i] = static_cast<int>(l->links.size());
+            for (int k = 0; k < 4; k++) {
+                int c = corner_clue(o, x, y, k);
+                if (c < 0 || !clues[c]) continue;
+                const int *t = &l->tables[static_cast<size_t>(c) * 48];
+                int kind = clues[c] & 7;
+                l->links.push_back({t, t + 32, corner_partner(o, x, y, k),
+                                    kind != MATHRAX_EVEN && kind != MATHRAX_ODD});
+                l->count[i]++;
+            }
+        }
+    return l;
+}
+
+inline int link_allowed(const clue_link &k, int partner) {
+    return k.low[partner & 31] | k.high[(partner >> 5) & 15];
+}
+
+// The solver's view of the clues: for every cell the digits it may still
+// hold as far as the clues are concerned.  The clues themselves do not
+// change during a solve, so the copies made for guesses share them.
+struct mathrax_ctx {
+    int o;
+    int *cand;  // o * o, bit d - 1 for digit d
+    const clue_layout *clues;
+};
+
+mathrax_ctx *mathrax_ctx_new(int o, const clue_layout *clues) {
     mathrax_ctx *c = static_cast<mathrax_ctx *>(safe_malloc(sizeof(mathrax_ctx)));
     c->o = o;
     c->cand = safe_array<int>(static_cast<size_t>(o) * o);
-    c->clues = safe_array<int>(static_cast<size_t>(o - 1) * (o - 1));
+    c->clues = clues;
     return c;
 }
 
 void *mathrax_ctx_copy(void *vctx) {
     const mathrax_ctx *c = static_cast<const mathrax_ctx *>(vctx);
-    mathrax_ctx *d = mathrax_ctx_new(c->o);
+    mathrax_ctx *d = mathrax_ctx_new(c->o, c->clues);
     std::memcpy(d->cand, c->cand, sizeof(int) * c->o * c->o);
-    std::memcpy(d->clues, c->clues, sizeof(int) * (c->o - 1) * (c->o - 1));
     return d;
 }
 
 void mathrax_ctx_free(void *vctx) {
     mathrax_ctx *c = static_cast<mathrax_ctx *>(vctx);
     safe_free(c->cand);
-    safe_free(c->clues);
     safe_free(c);
 }
 
@@ -385,22 +437,26 @@ int mathrax_hook(lsq_solver *s, mathrax_ctx *ctx, int mode) {
     for (int x = 0; x < o; x++)
         for (int y = 0; y < o; y++) {
             const unsigned char *cube = s->cube + (x * o + y) * o;
-            int &cand = ctx->cand[y * o + x];
-            for (int n = 1; n <= o; n++)
-                if (!cube[n - 1]) cand &= ~digit_bit(n);
+            int possible = 0;
+            for (int n = 0; n < o; n++)
+                if (cube[n]) possible |= 1 << n;
+            ctx->cand[y * o + x] &= possible;
         }
+    const clue_layout *l = ctx->clues;
     int removed = 0;
     for (int y = 0; y < o; y++)
         for (int x = 0; x < o; x++) {
-            int allowed = ctx->cand[y * o + x];
-            for (int k = 0; k < 4; k++) {
-                int c = corner_clue(o, x, y, k);
-                if (c < 0 || !ctx->clues[c]) continue;
-                allowed &= mathrax_allowed(ctx->clues[c], ctx->cand[corner_partner(o, x, y, k)],
-                                           mode == 0);
+            const int i = y * o + x;
+            int allowed = ctx->cand[i];
+            const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
+            for (int j = 0; j < l->count[i]; j++) {
+                int partner = ctx->cand[k[j].partner];
+                // With only known partners, an open partner says nothing.
+                if (mode == 0 && k[j].arithmetic && (partner & (partner - 1))) continue;
+                allowed &= link_allowed(k[j], partner);
             }
             if (!allowed) return -1;
-            if (mode == 2 || bit_count(allowed) == 1) {
+            if (mode == 2 || !(allowed & (allowed - 1))) {
                 unsigned char *cube = s->cube + (x * o + y) * o;
                 for (int n = 1; n <= o; n++)
                     if (cube[n - 1] && !(allowed & digit_bit(n))) {
@@ -425,12 +481,140 @@ int hook_all(lsq_solver *s, void *ctx) {
 // The hooks already refuse every grid that breaks a clue.
 int always_valid(lsq_solver *, void *) { return 1; }
 
+// Counting solutions, up to two, by search.  Every deduction of the graded
+// solver is sound, so with guessing allowed its answer depends only on how
+// many solutions there are (none, one, or more) and a solved grid is the
+// one solution; this search gives the same answers without rebuilding the
+// graded solver for every guess.
+struct solution_count {
+    const clue_layout *clues;
+    int o;
+    int found;
+    std::vector<int> solution;  // the first solution found
+};
+
+// Narrows the candidate sets until nothing changes: a known digit leaves
+// its row and column, a digit with one place left in a row or column goes
+// there, and every clue keeps only the digits its partner can answer.
+// False on a contradiction.
+bool narrow(const solution_count &sc, int *cand) {
+    const int o = sc.o, cells = o * o;
+    const clue_layout *l = sc.clues;
+    unsigned char done[MAX_SIZE * MAX_SIZE] = {0};
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = 0; i < cells; i++) {
+            int v = cand[i];
+            if (!v) return false;
+            if (done[i] || (v & (v - 1))) continue;
+            done[i] = 1;
+            const int x = i % o, y = i / o;
+            for (int j = 0; j < o; j++) {
+                int r = y * o + j, c = j * o + x;
+                if (r != i && (cand[r] & v)) {
+                    cand[r] &= ~v;
+                    if (!cand[r]) return false;
+                    changed = true;
+                }
+                if (c != i && (cand[c] & v)) {
+                    cand[c] &= ~v;
+                    if (!cand[c]) return false;
+                    changed = true;
+                }
+            }
+        }
+        for (int line = 0; line < 2 * o; line++) {
+            // Lines 0 .. o - 1 are rows, then the columns.
+            int start = line < o ? line * o : line - o, step = line < o ? 1 : o;
+            int once = 0, twice = 0;
+            for (int j = 0; j < o; j++) {
+                int v = cand[start + j * step];
+                twice |= once & v;
+                once |= v;
+            }
+            if (once != digits_upto(o)) return false;
+            int single = once & ~twice;
+            if (!single) continue;
+            for (int j = 0; j < o; j++) {
+                int &v = cand[start + j * step];
+                int hit = v & single;
+                if (hit && v != hit) {
+                    if (hit & (hit - 1)) return false;  // two digits need this cell
+                    v = hit;
+                    changed = true;
+                }
+            }
+        }
+        for (int i = 0; i < cells; i++) {
+            const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
+            int allowed = cand[i];
+            for (int j = 0; j < l->count[i]; j++) allowed &= link_allowed(k[j], cand[k[j].partner]);
+            if (allowed != cand[i]) {
+                if (!allowed) return false;
+                cand[i] = allowed;
+                changed = true;
+            }
+        }
+    }
+    return true;
+}
+
+void count_from(solution_count &sc, const int *from) {
+    const int o = sc.o, cells = o * o;
+    std::vector<int> cand(from, from + cells);
+    if (!narrow(sc, cand.data())) return;
+    int best = -1, best_count = o + 1;
+    for (int i = 0; i < cells; i++) {
+        int n = bit_count(cand[i]);
+        if (n > 1 && n < best_count) {
+            best = i;
+            best_count = n;
+        }
+    }
+    if (best < 0) {
+        if (sc.found++ == 0) sc.solution = cand;
+        return;
+    }
+    std::vector<int> trial(cells);
+    for (int d = 1; d <= o && sc.found < 2; d++) {
+        if (!(cand[best] & digit_bit(d))) continue;
+        trial = cand;
+        trial[best] = digit_bit(d);
+        count_from(sc, trial.data());
+    }
+}
+
+// 1 with the one solution written into the digits, 2 for more than one,
+// -1 for none.
+int solve_by_search(mathrax_state *st, const clue_layout *clues) {
+    const int o = st->o, cells = o * o;
+    solution_count sc = {clues, o, 0, {}};
+    std::vector<int> cand(cells);
+    for (int i = 0; i < cells; i++) {
+        int d = st->digits[i];
+        cand[i] = d >= 1 && d <= o ? digit_bit(d) : d ? 0 : digits_upto(o);
+    }
+    count_from(sc, cand.data());
+    if (sc.found == 0) return -1;
+    if (sc.found > 1) return 2;
+    for (int i = 0; i < cells; i++)
+        for (int d = 1; d <= o; d++)
+            if (sc.solution[i] == digit_bit(d)) st->digits[i] = static_cast<unsigned char>(d);
+    return 1;
+}
+
 }  // namespace
 
 int mathrax_solve(mathrax_state *st, int maxdiff) {
     const int o = st->o;
-    mathrax_ctx *ctx = mathrax_ctx_new(o);
-    std::memcpy(ctx->clues, st->clues, sizeof(int) * (o - 1) * (o - 1));
+    clue_layout *clues = clue_layout_new(o, st->clues);
+    if (maxdiff >= MATHRAX_RECURSIVE) {
+        int r = solve_by_search(st, clues);
+        delete clues;
+        return r;
+    }
+    mathrax_ctx *ctx = mathrax_ctx_new(o, clues);
     for (int i = 0; i < o * o; i++)
         ctx->cand[i] = st->digits[i] ? digit_bit(st->digits[i]) : digits_upto(o);
 
@@ -442,6 +626,7 @@ int mathrax_solve(mathrax_state *st, int maxdiff) {
                       mathrax_ctx_free);
     lsq_release(&s);
     mathrax_ctx_free(ctx);
+    delete clues;
     switch (r) {
     case LSQ_IMPOSSIBLE: return -1;
     case LSQ_UNFINISHED: return 0;
