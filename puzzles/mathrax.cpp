@@ -5,6 +5,7 @@
 #include "puzzles/mathrax.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,36 +347,43 @@ int mathrax_check(mathrax_state *s) {
 
 namespace {
 
+// A clue's allowed digits for a partner set are the union of two table
+// entries, one for the partner digits 1 to 5 and one for 6 to 9, since an
+// arithmetic clue allows the union over the partner's digits and an
+// even/odd clue ignores them.  The tables of every clue a description can
+// hold (values below 100) are made once.
+const int CLUE_CODES = (MAX_CLUE_VALUE + 1) * 8;
+
+const uint16_t *clue_table(int clue) {
+    static const std::vector<uint16_t> tables = [] {
+        std::vector<uint16_t> t(static_cast<size_t>(CLUE_CODES) * 48);
+        for (int c = 0; c < CLUE_CODES; c++) {
+            uint16_t *e = &t[static_cast<size_t>(c) * 48];
+            for (int set = 0; set < 32; set++)
+                e[set] = static_cast<uint16_t>(mathrax_allowed(c, set, false));
+            for (int set = 0; set < 16; set++)
+                e[32 + set] = static_cast<uint16_t>(mathrax_allowed(c, set << 5, false));
+        }
+        return t;
+    }();
+    return &tables[static_cast<size_t>(clue) * 48];
+}
+
 // The clues of one solve, ready for quick look-ups: for every cell, the
-// clues at its corners with their diagonal partners.  A clue's allowed
-// digits for a partner set are the union of two table entries, one for the
-// partner digits 1 to 5 and one for 6 to 9, since an arithmetic clue allows
-// the union over the partner's digits and an even/odd clue ignores them.
+// clues at its corners with their diagonal partners.
 struct clue_link {
-    const int *low;   // 32 entries: partner sets within 1 .. 5
-    const int *high;  // 16 entries: partner sets within 6 .. 9, shifted down
-    int partner;      // the cell across the corner
-    bool arithmetic;  // sum, difference, product or quotient
+    const uint16_t *table;  // see clue_table
+    int partner;            // the cell across the corner
+    bool arithmetic;        // sum, difference, product or quotient
 };
 
 struct clue_layout {
-    int o;
-    std::vector<int> tables;        // 48 per intersection
     std::vector<clue_link> links;   // up to 4 per cell, in corner order
     std::vector<int> first, count;  // per cell: where its links start, and how many
 };
 
 clue_layout *clue_layout_new(int o, const int *clues) {
     clue_layout *l = new clue_layout;
-    const int inner = (o - 1) * (o - 1);
-    l->o = o;
-    l->tables.assign(static_cast<size_t>(inner) * 48, 0);
-    for (int c = 0; c < inner; c++) {
-        if (!clues[c]) continue;
-        int *t = &l->tables[static_cast<size_t>(c) * 48];
-        for (int set = 0; set < 32; set++) t[set] = mathrax_allowed(clues[c], set, false);
-        for (int set = 0; set < 16; set++) t[32 + set] = mathrax_allowed(clues[c], set << 5, false);
-    }
     l->first.assign(static_cast<size_t>(o) * o, 0);
     l->count.assign(static_cast<size_t>(o) * o, 0);
     for (int y = 0; y < o; y++)
@@ -384,10 +392,9 @@ clue_layout *clue_layout_new(int o, const int *clues) {
             l->first[i] = static_cast<int>(l->links.size());
             for (int k = 0; k < 4; k++) {
                 int c = corner_clue(o, x, y, k);
-                if (c < 0 || !clues[c]) continue;
-                const int *t = &l->tables[static_cast<size_t>(c) * 48];
+                if (c < 0 || clues[c] <= 0 || clues[c] >= CLUE_CODES) continue;
                 int kind = clues[c] & 7;
-                l->links.push_back({t, t + 32, corner_partner(o, x, y, k),
+                l->links.push_back({clue_table(clues[c]), corner_partner(o, x, y, k),
                                     kind != MATHRAX_EVEN && kind != MATHRAX_ODD});
                 l->count[i]++;
             }
@@ -396,7 +403,7 @@ clue_layout *clue_layout_new(int o, const int *clues) {
 }
 
 inline int link_allowed(const clue_link &k, int partner) {
-    return k.low[partner & 31] | k.high[(partner >> 5) & 15];
+    return k.table[partner & 31] | k.table[32 + ((partner >> 5) & 15)];
 }
 
 // The solver's view of the clues: for every cell the digits it may still
@@ -434,13 +441,15 @@ void mathrax_ctx_free(void *vctx) {
 // for a single digit; mode 2 removes every incompatible possibility.
 int mathrax_hook(lsq_solver *s, mathrax_ctx *ctx, int mode) {
     const int o = ctx->o;
+    int possible[MAX_SIZE * MAX_SIZE];  // what the cube allows in each cell
     for (int x = 0; x < o; x++)
         for (int y = 0; y < o; y++) {
             const unsigned char *cube = s->cube + (x * o + y) * o;
-            int possible = 0;
+            int p = 0;
             for (int n = 0; n < o; n++)
-                if (cube[n]) possible |= 1 << n;
-            ctx->cand[y * o + x] &= possible;
+                if (cube[n]) p |= 1 << n;
+            possible[y * o + x] = p;
+            ctx->cand[y * o + x] &= p;
         }
     const clue_layout *l = ctx->clues;
     int removed = 0;
@@ -457,12 +466,13 @@ int mathrax_hook(lsq_solver *s, mathrax_ctx *ctx, int mode) {
             }
             if (!allowed) return -1;
             if (mode == 2 || !(allowed & (allowed - 1))) {
+                int gone = possible[i] & ~allowed;
+                if (!gone) continue;
                 unsigned char *cube = s->cube + (x * o + y) * o;
-                for (int n = 1; n <= o; n++)
-                    if (cube[n - 1] && !(allowed & digit_bit(n))) {
-                        cube[n - 1] = 0;
-                        removed++;
-                    }
+                for (; gone; gone &= gone - 1) {
+                    cube[__builtin_ctz(gone)] = 0;
+                    removed++;
+                }
             }
         }
     return removed;
@@ -483,105 +493,123 @@ int always_valid(lsq_solver *, void *) { return 1; }
 
 // Counting solutions, up to two, by search.  Every deduction of the graded
 // solver is sound, so with guessing allowed its answer depends only on how
-// many solutions there are (none, one, or more) and a solved grid is the
-// one solution; this search gives the same answers without rebuilding the
-// graded solver for every guess.
+// many solutions there are (none, one, or more), and a solved grid is the
+// one solution.  This search gives the same answers much sooner than
+// rebuilding the graded solver for every guess.
+//
+// It keeps a candidate set per cell and narrows them after every guess: a
+// known digit leaves its row and column, a digit with one place left in a
+// row or column goes there, and every clue keeps only the digits that its
+// partner can answer.  The cell to guess is the one with the fewest
+// candidates for the number of dead ends met there so far, so that the
+// search soon turns to the cells that keep failing.
 struct solution_count {
     const clue_layout *clues;
     int o;
     int found;
-    std::vector<int> solution;  // the first solution found
+    int solution[MAX_SIZE * MAX_SIZE];  // the first solution found
+    int failures[MAX_SIZE * MAX_SIZE];  // dead ends met at each cell, plus one
 };
 
-// Narrows the candidate sets until nothing changes: a known digit leaves
-// its row and column, a digit with one place left in a row or column goes
-// there, and every clue keeps only the digits its partner can answer.
-// False on a contradiction.
-bool narrow(const solution_count &sc, int *cand) {
-    const int o = sc.o, cells = o * o;
+// Narrows cand from the n cells in `queue` (a ring of o * o places, its
+// cells also marked in `queued`) until nothing changes.  Returns the cell
+// that a contradiction showed at, or -1 when there is none.
+int narrow(const solution_count &sc, int *cand, int *queue, int n, unsigned char *queued) {
+    const int o = sc.o, all = digits_upto(o), cells = o * o;
     const clue_layout *l = sc.clues;
-    unsigned char done[MAX_SIZE * MAX_SIZE] = {0};
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int i = 0; i < cells; i++) {
-            int v = cand[i];
-            if (!v) return false;
-            if (done[i] || (v & (v - 1))) continue;
-            done[i] = 1;
-            const int x = i % o, y = i / o;
+    int head = 0, tail = n % cells;
+    auto changed = [&](int j) {
+        if (!queued[j]) {
+            queued[j] = 1;
+            queue[tail] = j;
+            tail = tail + 1 == cells ? 0 : tail + 1;
+            n++;
+        }
+    };
+    while (n > 0) {
+        const int i = queue[head];
+        head = head + 1 == cells ? 0 : head + 1;
+        n--;
+        queued[i] = 0;
+        const int v = cand[i], x = i % o, y = i / o;
+        if (!v) return i;
+        if (!(v & (v - 1))) {
             for (int j = 0; j < o; j++) {
                 int r = y * o + j, c = j * o + x;
                 if (r != i && (cand[r] & v)) {
-                    cand[r] &= ~v;
-                    if (!cand[r]) return false;
-                    changed = true;
+                    if (!(cand[r] &= ~v)) return r;
+                    changed(r);
                 }
                 if (c != i && (cand[c] & v)) {
-                    cand[c] &= ~v;
-                    if (!cand[c]) return false;
-                    changed = true;
+                    if (!(cand[c] &= ~v)) return c;
+                    changed(c);
                 }
             }
         }
-        for (int line = 0; line < 2 * o; line++) {
-            // Lines 0 .. o - 1 are rows, then the columns.
-            int start = line < o ? line * o : line - o, step = line < o ? 1 : o;
+        // Clue relations are symmetric, so the partner is narrowed with the
+        // same table.
+        const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
+        for (int j = 0; j < l->count[i]; j++) {
+            int p = k[j].partner, allowed = cand[p] & link_allowed(k[j], v);
+            if (allowed != cand[p]) {
+                if (!(cand[p] = allowed)) return p;
+                changed(p);
+            }
+        }
+        // The row and the column through the cell: a digit with one place.
+        for (int line = 0; line < 2; line++) {
+            const int start = line ? x : y * o, step = line ? o : 1;
             int once = 0, twice = 0;
             for (int j = 0; j < o; j++) {
-                int v = cand[start + j * step];
-                twice |= once & v;
-                once |= v;
+                int w = cand[start + j * step];
+                twice |= once & w;
+                once |= w;
             }
-            if (once != digits_upto(o)) return false;
-            int single = once & ~twice;
+            if (once != all) return i;
+            const int single = once & ~twice;
             if (!single) continue;
             for (int j = 0; j < o; j++) {
-                int &v = cand[start + j * step];
-                int hit = v & single;
-                if (hit && v != hit) {
-                    if (hit & (hit - 1)) return false;  // two digits need this cell
-                    v = hit;
-                    changed = true;
+                int c = start + j * step, hit = cand[c] & single;
+                if (hit && cand[c] != hit) {
+                    if (hit & (hit - 1)) return c;  // two digits need this one cell
+                    cand[c] = hit;
+                    changed(c);
                 }
-            }
-        }
-        for (int i = 0; i < cells; i++) {
-            const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
-            int allowed = cand[i];
-            for (int j = 0; j < l->count[i]; j++) allowed &= link_allowed(k[j], cand[k[j].partner]);
-            if (allowed != cand[i]) {
-                if (!allowed) return false;
-                cand[i] = allowed;
-                changed = true;
             }
         }
     }
-    return true;
+    return -1;
 }
 
-void count_from(solution_count &sc, const int *from) {
+void count_from(solution_count &sc, int *cand, int *queue, int n) {
     const int o = sc.o, cells = o * o;
-    std::vector<int> cand(from, from + cells);
-    if (!narrow(sc, cand.data())) return;
-    int best = -1, best_count = o + 1;
+    unsigned char queued[MAX_SIZE * MAX_SIZE] = {0};
+    for (int j = 0; j < n; j++) queued[queue[j]] = 1;
+    int dead = narrow(sc, cand, queue, n, queued);
+    if (dead >= 0) {
+        sc.failures[dead]++;
+        return;
+    }
+    int best = -1, best_count = 0, best_fail = 1;
     for (int i = 0; i < cells; i++) {
-        int n = bit_count(cand[i]);
-        if (n > 1 && n < best_count) {
+        int count = bit_count(cand[i]);
+        if (count > 1 && (best < 0 || count * best_fail < best_count * sc.failures[i])) {
             best = i;
-            best_count = n;
+            best_count = count;
+            best_fail = sc.failures[i];
         }
     }
     if (best < 0) {
-        if (sc.found++ == 0) sc.solution = cand;
+        if (sc.found++ == 0) std::memcpy(sc.solution, cand, sizeof(int) * cells);
         return;
     }
-    std::vector<int> trial(cells);
+    int trial[MAX_SIZE * MAX_SIZE];
     for (int d = 1; d <= o && sc.found < 2; d++) {
         if (!(cand[best] & digit_bit(d))) continue;
-        trial = cand;
+        std::memcpy(trial, cand, sizeof(int) * cells);
         trial[best] = digit_bit(d);
-        count_from(sc, trial.data());
+        queue[0] = best;
+        count_from(sc, trial, queue, 1);
     }
 }
 
@@ -589,18 +617,22 @@ void count_from(solution_count &sc, const int *from) {
 // -1 for none.
 int solve_by_search(mathrax_state *st, const clue_layout *clues) {
     const int o = st->o, cells = o * o;
-    solution_count sc = {clues, o, 0, {}};
-    std::vector<int> cand(cells);
+    solution_count sc;
+    sc.clues = clues;
+    sc.o = o;
+    sc.found = 0;
+    int cand[MAX_SIZE * MAX_SIZE], queue[MAX_SIZE * MAX_SIZE];
     for (int i = 0; i < cells; i++) {
         int d = st->digits[i];
         cand[i] = d >= 1 && d <= o ? digit_bit(d) : d ? 0 : digits_upto(o);
+        sc.failures[i] = 1;
+        queue[i] = i;
     }
-    count_from(sc, cand.data());
+    count_from(sc, cand, queue, cells);
     if (sc.found == 0) return -1;
     if (sc.found > 1) return 2;
     for (int i = 0; i < cells; i++)
-        for (int d = 1; d <= o; d++)
-            if (sc.solution[i] == digit_bit(d)) st->digits[i] = static_cast<unsigned char>(d);
+        st->digits[i] = static_cast<unsigned char>(__builtin_ctz(sc.solution[i]) + 1);
     return 1;
 }
 
