@@ -457,7 +457,7 @@ int mathrax_hook(lsq_solver *s, mathrax_ctx *ctx, int mode) {
         for (int x = 0; x < o; x++) {
             const int i = y * o + x;
             int allowed = ctx->cand[i];
-            const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
+            const clue_link *k = l->links.data() + l->first[i];
             for (int j = 0; j < l->count[i]; j++) {
                 int partner = ctx->cand[k[j].partner];
                 // With only known partners, an open partner says nothing.
@@ -548,7 +548,7 @@ int narrow(const solution_count &sc, int *cand, int *queue, int n, unsigned char
         }
         // Clue relations are symmetric, so the partner is narrowed with the
         // same table.
-        const clue_link *k = &l->links[static_cast<size_t>(l->first[i])];
+        const clue_link *k = l->links.data() + l->first[i];
         for (int j = 0; j < l->count[i]; j++) {
             int p = k[j].partner, allowed = cand[p] & link_allowed(k[j], v);
             if (allowed != cand[p]) {
