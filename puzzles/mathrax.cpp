@@ -186,7 +186,7 @@ puzzle_params *settings_apply(const option_item *items) {
     int kinds = 0;
     for (int i = 0; i < 6; i++)
         if (option_toggle(items[2 + i])) kinds |= 1 << i;
-    return params_new(read_int(items[0].text), items[1].value, kinds);
+    return params_new(items[0].text ? read_int(items[0].text) : 0, items[1].value, kinds);
 }
 
 const char *params_check(const puzzle_params *pp, bool full) {
