@@ -446,8 +446,7 @@ int mathrax_hook(lsq_solver *s, mathrax_ctx *ctx, int mode) {
         for (int y = 0; y < o; y++) {
             const unsigned char *cube = s->cube + (x * o + y) * o;
             int p = 0;
-            for (int n = 0; n < o; n++)
-                if (cube[n]) p |= 1 << n;
+            for (int n = 0; n < o; n++) p |= (cube[n] != 0) << n;
             possible[y * o + x] = p;
             ctx->cand[y * o + x] &= p;
         }
