@@ -103,6 +103,11 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
+// The outcome a solve move leaves.  Mines' solve move lays the board open
+// (every mine flagged, every other square opened) without counting as a win,
+// and after a death only shows the mines: the game goes on either way.
+int solve_outcome(const puzzle_ops *ops) { return std::strcmp(ops->title, "Mines") == 0 ? 0 : 1; }
+
 class Conformance : public ::testing::TestWithParam<const puzzle_ops *> {};
 
 TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
@@ -162,12 +167,13 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             controller_destroy(d);
 
             if (ops->has_solver) {
+                const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
             }
             ops->params_free(p);
             controller_destroy(c);
