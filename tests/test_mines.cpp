@@ -142,6 +142,11 @@ struct Played : ::testing::Test {
     void SetUp() override {
         c = controller_create(nullptr, &mines, &recording_drawing_ops, &rec);
         start_game(c, "8x8n10", "mines-test");
+        // A game reference keeps only the short form (no mine count) in the
+        // long-term parameters; new games are to have ten mines too.
+        puzzle_params *p = parse("8x8n10");
+        controller_set_params(c, p);
+        mines.params_free(p);
         int w = 600, h = 800;
         controller_fit_size(c, &w, &h, false);
         tile = controller_tile_size(c);
@@ -562,4 +567,287 @@ TEST(MinesUi, SaveAndRestore) {
     }
     mines.state_free(s);
     mines.params_free(p);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+struct Input : Board {
+    puzzle_ui *ui = nullptr;
+    puzzle_view *view = nullptr;
+    const int t = 20;
+
+    void SetUp() override {
+        Board::SetUp();
+        ui = mines.ui_create(s0);
+        view = mines.view_create(nullptr, s0);
+        mines.view_set_tile(nullptr, view, p, t);
+    }
+    void TearDown() override {
+        mines.view_free(nullptr, view);
+        mines.ui_free(ui);
+        Board::TearDown();
+    }
+    // The move text for one input at the centre of square (x, y): "" for
+    // none, "ui" for an interface change.
+    std::string input(const puzzle_state *s, int x, int y, int button) {
+        char *m = mines.input_to_move(s, ui, view, t / 2 + x * t + t / 2, t / 2 + y * t + t / 2,
+                                      button, false);
+        if (!m) return "";
+        if (m == UI_UPDATE) return "ui";
+        std::string out = m;
+        safe_free(m);
+        return out;
+    }
+    int deaths() {
+        char *saved = mines.ui_save(ui);
+        int d = std::atoi(saved + 1);
+        safe_free(saved);
+        return d;
+    }
+};
+
+TEST_F(Input, TapsLongTapsAndChords) {
+    EXPECT_EQ(input(s0, 2, 2, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(s0, 2, 2, INPUT_RELEASE_PRIMARY), "O2,2");
+    EXPECT_EQ(deaths(), 0);
+    puzzle_state *s = apply(s0, "O2,2");
+    EXPECT_EQ(input(s, 4, 4, INPUT_PRESS_SECONDARY), "F4,4");
+    EXPECT_EQ(input(s, 3, 3, INPUT_PRESS_SECONDARY), "");  // opened
+
+    // A press on an opened number does not open the covered square where
+    // it is released.
+    EXPECT_EQ(input(s, 3, 3, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(s, 4, 4, INPUT_RELEASE_PRIMARY), "ui");
+    // Flags incomplete: nothing but the pressed look.
+    EXPECT_EQ(input(s, 3, 3, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(s, 3, 3, INPUT_RELEASE_PRIMARY), "ui");
+    // Complete and right: the chord.
+    puzzle_state *flagged = apply(apply(s, "F4,2"), "F4,3");
+    EXPECT_EQ(input(flagged, 3, 3, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(flagged, 3, 3, INPUT_RELEASE_PRIMARY), "C3,3");
+    // Complete but wrong: the move opens the mine missed, and counts a death.
+    puzzle_state *wrong = apply(apply(s, "F4,2"), "F4,4");
+    EXPECT_EQ(input(wrong, 3, 3, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(wrong, 3, 3, INPUT_RELEASE_PRIMARY), "O4,3");
+    EXPECT_EQ(deaths(), 1);
+    // Opening a mine by a tap is a death too; after it every input is null.
+    EXPECT_EQ(input(s, 4, 2, INPUT_PRESS_PRIMARY), "ui");
+    EXPECT_EQ(input(s, 4, 2, INPUT_RELEASE_PRIMARY), "O4,2");
+    EXPECT_EQ(deaths(), 2);
+    puzzle_state *dead = apply(s, "O4,2");
+    const int buttons[] = {INPUT_PRESS_PRIMARY, INPUT_RELEASE_PRIMARY, INPUT_PRESS_SECONDARY,
+                           INPUT_CURSOR_UP, INPUT_SELECT, 'n'};
+    for (int b : buttons) EXPECT_EQ(input(dead, 4, 4, b), "");
+    // Outside the grid.
+    char *m = mines.input_to_move(s, ui, view, 2, 2, INPUT_PRESS_PRIMARY, false);
+    EXPECT_EQ(m, nullptr);
+}
+
+TEST_F(Input, CursorAndSelect) {
+    EXPECT_EQ(input(s0, 0, 0, INPUT_SELECT), "ui");  // shows the cursor at (0, 0)
+    EXPECT_EQ(input(s0, 0, 0, INPUT_CURSOR_RIGHT), "ui");
+    EXPECT_EQ(input(s0, 0, 0, INPUT_CURSOR_DOWN), "ui");
+    EXPECT_EQ(input(s0, 0, 0, INPUT_SELECT_ALT), "F1,1");
+    EXPECT_EQ(input(s0, 0, 0, INPUT_SELECT), "O1,1");
+    for (int i = 0; i < 9; i++) input(s0, 0, 0, INPUT_CURSOR_LEFT);  // stops at the edge
+    EXPECT_EQ(input(s0, 0, 0, INPUT_SELECT), "O0,1");
+    puzzle_state *s = apply(s0, "O2,2");
+    EXPECT_EQ(input(s, 0, 0, INPUT_SELECT_ALT), "");  // opened
+}
+
+// ---------------------------------------------------------------------------
+// Through the controller
+
+TEST_F(Played, FirstOpeningLaysOutTheMinesAndReplacesTheDescription) {
+    ASSERT_EQ(std::strncmp(controller_desc(c), "r10,u,", 6), 0);
+    EXPECT_EQ(controller_last_status(c), std::string("Marked: 0 / 10"));
+    tap(3, 4);
+    EXPECT_EQ(controller_history_count(c), 2);
+    const std::string desc = controller_desc(c);
+    EXPECT_EQ(desc.substr(0, 5), "3,4,m");
+    EXPECT_EQ(desc.size(), 5u + 16u);
+    puzzle_params *p = parse("8x8n10");
+    EXPECT_EQ(mines.desc_check(p, desc.c_str()), nullptr);
+    mines.params_free(p);
+    EXPECT_GE(state()->grid[4 * 8 + 3], 0);
+    // The private description holds the layout without its start square.
+    EXPECT_NE(save_text(c).find(record("PRIVDESC", desc.substr(4))), std::string::npos);
+    // A second opening lays out nothing new.
+    for (int x = 0; x < 8; x++)
+        if (state()->grid[x] == MINES_COVERED && !mine_at(x, 0)) {
+            tap(x, 0);
+            break;
+        }
+    EXPECT_EQ(controller_desc(c), desc);
+}
+
+TEST_F(Played, ToAWin) {
+    tap(3, 4);
+    clear_board();
+    EXPECT_EQ(controller_outcome(c), 1);
+    EXPECT_EQ(controller_last_status(c), std::string("COMPLETED!"));
+    const int n = controller_history_count(c);
+    tap(0, 0);
+    long_tap(0, 0);
+    EXPECT_EQ(controller_history_count(c), n);
+}
+
+TEST_F(Played, ToALossAndBack) {
+    tap(3, 4);
+    int mx = -1, my = -1;
+    for (int i = 0; i < 64 && mx < 0; i++)
+        if (mine_at(i % 8, i / 8)) mx = i % 8, my = i / 8;
+    ASSERT_GE(mx, 0);
+    tap(mx, my);
+    EXPECT_TRUE(state()->dead);
+    EXPECT_EQ(controller_outcome(c), 0);
+    EXPECT_EQ(controller_last_status(c), std::string("DEAD!  Deaths: 1"));
+    // Nothing but undo helps now; the death stays counted.
+    const int n = controller_history_count(c);
+    tap((mx + 4) % 8, my);
+    EXPECT_EQ(controller_history_count(c), n);
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    EXPECT_FALSE(state()->dead);
+    EXPECT_EQ(std::string(controller_last_status(c)).substr(0, 8), "Marked: ");
+    EXPECT_NE(std::string(controller_last_status(c)).find("  Deaths: 1"), std::string::npos);
+    clear_board();
+    EXPECT_EQ(controller_outcome(c), 1);
+    EXPECT_EQ(controller_last_status(c), std::string("COMPLETED!  Deaths: 1"));
+}
+
+TEST_F(Played, LastSafeSquareIsAnnounced) {
+    tap(3, 4);
+    int left = -1;
+    for (int i = 63; i >= 0 && left < 0; i--)
+        if (state()->grid[i] == MINES_COVERED && !mine_at(i % 8, i / 8)) left = i;
+    ASSERT_GE(left, 0);
+    for (int i = 0; i < 64; i++)
+        if (i != left && state()->grid[i] == MINES_COVERED && !mine_at(i % 8, i / 8)) tap(i % 8, i / 8);
+    ASSERT_EQ(state()->grid[left], MINES_COVERED);
+    EXPECT_EQ(controller_last_status(c), std::string("Marked: 0 / 10 (1 safe square remains)"));
+}
+
+TEST_F(Played, SavedAfterTheFirstOpeningReadsBackTheSameBoard) {
+    tap(3, 4);
+    int mx = -1;
+    for (int i = 0; i < 64 && mx < 0; i++)
+        if (mine_at(i % 8, i / 8) && state()->grid[i] == MINES_COVERED) mx = i;
+    long_tap(mx % 8, mx / 8);
+    EXPECT_EQ(state()->grid[mx], MINES_FLAGGED);
+    const std::string saved = save_text(c);
+
+    controller *d = controller_create(nullptr, &mines, nullptr, nullptr);
+    ASSERT_EQ(load_text(d, saved), nullptr);
+    EXPECT_EQ(save_text(d), saved);
+    EXPECT_STREQ(controller_desc(d), controller_desc(c));
+    const mines_state *a = state(), *b = MS(controller_current_state(d));
+    EXPECT_EQ(std::memcmp(a->grid, b->grid, 64), 0);
+    EXPECT_EQ(std::memcmp(a->layout->mines, b->layout->mines, 64), 0);
+    // The history came back too: undo in the game read takes off the flag.
+    controller_handle_input(d, 0, 0, INPUT_UNDO, false);
+    EXPECT_EQ(controller_history_pos(d), 2);
+    EXPECT_EQ(MS(controller_current_state(d))->grid[mx], MINES_COVERED);
+    controller_destroy(d);
+}
+
+TEST_F(Played, UndoAcrossTheFirstOpening) {
+    tap(3, 4);
+    const std::string desc = controller_desc(c);
+    const std::string after = grid_text(controller_current_state(c));
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    EXPECT_EQ(controller_history_pos(c), 1);
+    for (int i = 0; i < 64; i++) EXPECT_EQ(state()->grid[i], MINES_COVERED);
+    // The mines stay where the first opening put them.
+    ASSERT_NE(state()->layout->mines, nullptr);
+    controller_handle_input(c, 0, 0, INPUT_REDO, false);
+    EXPECT_EQ(grid_text(controller_current_state(c)), after);
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    // Opening elsewhere now plays on the same layout.
+    int safe = -1;
+    for (int i = 0; i < 64 && safe < 0; i++)
+        if (!mine_at(i % 8, i / 8) && (std::abs(i % 8 - 3) > 1 || std::abs(i / 8 - 4) > 1)) safe = i;
+    tap(safe % 8, safe / 8);
+    EXPECT_EQ(controller_desc(c), desc);
+    EXPECT_GE(state()->grid[safe], 0);
+    // And the saved game reads back to it.
+    const std::string saved = save_text(c);
+    controller *d = controller_create(nullptr, &mines, nullptr, nullptr);
+    ASSERT_EQ(load_text(d, saved), nullptr);
+    EXPECT_EQ(grid_text(controller_current_state(d)), grid_text(controller_current_state(c)));
+    EXPECT_EQ(save_text(d), saved);
+    controller_destroy(d);
+}
+
+TEST_F(Played, NewGameUndoBringsBackTheLaidOutGame) {
+    tap(3, 4);
+    const std::string desc = controller_desc(c);
+    const std::string board = grid_text(controller_current_state(c));
+    controller_new_game(c);
+    ASSERT_EQ(controller_desc(c)[0], 'r');
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    EXPECT_EQ(controller_desc(c), desc);
+    EXPECT_EQ(grid_text(controller_current_state(c)), board);
+}
+
+TEST_F(Played, RefusedReadLeavesTheControllerAlone) {
+    tap(3, 4);
+    const std::string before = save_text(c);
+    const std::string desc = controller_desc(c);
+
+    // A game read from its random state lays out its mines at its first
+    // MOVE, while it is being read; the description it then gives belongs
+    // to that game.
+    rng *other = rng_new("other", 5);
+    char *state = rng_state_to_hex(other);
+    rng_free(other);
+    std::string head = record("SAVEFILE", "Tessivane") + record("VERSION", "1") +
+                       record("GAME", "Mines") + record("PARAMS", "8x8n10") +
+                       record("CPARAMS", "8x8n10") + record("DESC", std::string("r10,u,") + state);
+    safe_free(state);
+    std::string bad = head + record("NSTATES", "3") + record("STATEPOS", "3") +
+                      record("MOVE", "O0,0") + record("MOVE", "Z");
+    EXPECT_STREQ(load_text(c, bad), "Save file contained an invalid move");
+    EXPECT_EQ(controller_desc(c), desc);
+    EXPECT_EQ(save_text(c), before);
+    tap(0, 7);  // the game in the controller still plays
+    EXPECT_EQ(controller_desc(c), desc);
+
+    std::string good = head + record("NSTATES", "2") + record("STATEPOS", "2") +
+                       record("MOVE", "O0,0");
+    ASSERT_EQ(load_text(c, good), nullptr);
+    EXPECT_EQ(std::string(controller_desc(c)).substr(0, 5), "0,0,m");
+    EXPECT_NE(save_text(c).find(record("PRIVDESC", std::string(controller_desc(c)).substr(4))),
+              std::string::npos);
+}
+
+TEST_F(Played, SecondButtonIsIgnoredWhileTheFirstIsHeld) {
+    const int n = controller_history_count(c);
+    controller_handle_input(c, px(3), px(4), INPUT_PRESS_PRIMARY, false);
+    controller_handle_input(c, px(3), px(4), INPUT_PRESS_SECONDARY, false);
+    EXPECT_EQ(controller_history_count(c), n);  // no flag
+    controller_handle_input(c, px(3), px(4), INPUT_DRAG_SECONDARY, false);
+    controller_handle_input(c, px(3), px(4), INPUT_RELEASE_SECONDARY, false);
+    EXPECT_EQ(controller_history_count(c), n + 1);
+    EXPECT_GE(state()->grid[4 * 8 + 3], 0);  // the first button's release opened it
+}
+
+TEST_F(Played, RedrawsOnlyWhatChanged) {
+    EXPECT_EQ(rec.count("mark_dirty"), 64 + 1);  // every square, then the area
+    rec.calls.clear();
+    controller_redraw(c);
+    EXPECT_EQ(rec.count("mark_dirty"), 0);
+    long_tap(0, 0);
+    EXPECT_EQ(rec.count("mark_dirty"), 1);
+    EXPECT_EQ(controller_last_status(c), std::string("Marked: 1 / 10"));
+    // A press shows the square pressed.
+    rec.calls.clear();
+    controller_handle_input(c, px(5), px(5), INPUT_PRESS_PRIMARY, false);
+    ASSERT_EQ(rec.count("mark_dirty"), 1);
+    bool pressed = false;
+    for (const drawn_call &k : rec.calls)
+        if (k.op == "fill_rect" && k.args == std::vector<int>{px(5) - tile / 2, px(5) - tile / 2, tile, tile, 1})
+            pressed = true;
+    EXPECT_TRUE(pressed);
+    controller_handle_input(c, px(5), px(5), INPUT_RELEASE_PRIMARY, false);
 }
