@@ -10,6 +10,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/mines.h"
+#include "tests/game_text.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -102,37 +103,6 @@ struct Board : ::testing::Test {
     }
 };
 
-// Starts the game that a parameter text and seed give, through the form a
-// player would use.
-void start_game(controller *c, const std::string &params, const char *seed) {
-    std::string ref = params + "#" + seed;
-    option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_new_game(c);
-    ASSERT_EQ(controller_apply_form(c, FORM_SEED, items), nullptr);
-    controller_new_game(c);
-}
-
-std::string save_text(const controller *c) {
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(c, byte_buffer_write, &b);
-    std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-    byte_buffer_clear(&b);
-    return s;
-}
-
-const char *load_text(controller *c, const std::string &s) {
-    byte_cursor cur = {reinterpret_cast<const unsigned char *>(s.data()), static_cast<int>(s.size()),
-                       0};
-    return controller_load_save(c, byte_cursor_read, &cur);
-}
-
-std::string record(const std::string &key, const std::string &value) {
-    char head[9];
-    pad_copy(head, 9, key.c_str());
-    return std::string(head) + ":" + std::to_string(value.size()) + ":" + value + "\n";
-}
-
 // A Mines game played through the controller, with taps at square centres.
 struct Played : ::testing::Test {
     recording_drawing rec;
@@ -141,7 +111,7 @@ struct Played : ::testing::Test {
 
     void SetUp() override {
         c = controller_create(nullptr, &mines, &recording_drawing_ops, &rec);
-        start_game(c, "8x8n10", "mines-test");
+        start_seeded_game(c, "8x8n10", "mines-test");
         // A game reference keeps only the short form (no mine count) in the
         // long-term parameters; new games are to have ten mines too.
         puzzle_params *p = parse("8x8n10");
@@ -672,7 +642,7 @@ TEST_F(Played, FirstOpeningLaysOutTheMinesAndReplacesTheDescription) {
     mines.params_free(p);
     EXPECT_GE(state()->grid[4 * 8 + 3], 0);
     // The private description holds the layout without its start square.
-    EXPECT_NE(save_text(c).find(record("PRIVDESC", desc.substr(4))), std::string::npos);
+    EXPECT_NE(saved_game_text(c).find(saved_game_record("PRIVDESC", desc.substr(4))), std::string::npos);
     // A second opening lays out nothing new.
     for (int x = 0; x < 8; x++)
         if (state()->grid[x] == MINES_COVERED && !mine_at(x, 0)) {
@@ -735,11 +705,11 @@ TEST_F(Played, SavedAfterTheFirstOpeningReadsBackTheSameBoard) {
         if (mine_at(i % 8, i / 8) && state()->grid[i] == MINES_COVERED) mx = i;
     long_tap(mx % 8, mx / 8);
     EXPECT_EQ(state()->grid[mx], MINES_FLAGGED);
-    const std::string saved = save_text(c);
+    const std::string saved = saved_game_text(c);
 
     controller *d = controller_create(nullptr, &mines, nullptr, nullptr);
-    ASSERT_EQ(load_text(d, saved), nullptr);
-    EXPECT_EQ(save_text(d), saved);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
+    EXPECT_EQ(saved_game_text(d), saved);
     EXPECT_STREQ(controller_desc(d), controller_desc(c));
     const mines_state *a = state(), *b = MS(controller_current_state(d));
     EXPECT_EQ(std::memcmp(a->grid, b->grid, 64), 0);
@@ -771,11 +741,11 @@ TEST_F(Played, UndoAcrossTheFirstOpening) {
     EXPECT_EQ(controller_desc(c), desc);
     EXPECT_GE(state()->grid[safe], 0);
     // And the saved game reads back to it.
-    const std::string saved = save_text(c);
+    const std::string saved = saved_game_text(c);
     controller *d = controller_create(nullptr, &mines, nullptr, nullptr);
-    ASSERT_EQ(load_text(d, saved), nullptr);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
     EXPECT_EQ(grid_text(controller_current_state(d)), grid_text(controller_current_state(c)));
-    EXPECT_EQ(save_text(d), saved);
+    EXPECT_EQ(saved_game_text(d), saved);
     controller_destroy(d);
 }
 
@@ -792,7 +762,7 @@ TEST_F(Played, NewGameUndoBringsBackTheLaidOutGame) {
 
 TEST_F(Played, RefusedReadLeavesTheControllerAlone) {
     tap(3, 4);
-    const std::string before = save_text(c);
+    const std::string before = saved_game_text(c);
     const std::string desc = controller_desc(c);
 
     // A game read from its random state lays out its mines at its first
@@ -801,23 +771,23 @@ TEST_F(Played, RefusedReadLeavesTheControllerAlone) {
     rng *other = rng_new("other", 5);
     char *state = rng_state_to_hex(other);
     rng_free(other);
-    std::string head = record("SAVEFILE", "Tessivane") + record("VERSION", "1") +
-                       record("GAME", "Mines") + record("PARAMS", "8x8n10") +
-                       record("CPARAMS", "8x8n10") + record("DESC", std::string("r10,u,") + state);
+    std::string head = saved_game_record("SAVEFILE", "Tessivane") + saved_game_record("VERSION", "1") +
+                       saved_game_record("GAME", "Mines") + saved_game_record("PARAMS", "8x8n10") +
+                       saved_game_record("CPARAMS", "8x8n10") + saved_game_record("DESC", std::string("r10,u,") + state);
     safe_free(state);
-    std::string bad = head + record("NSTATES", "3") + record("STATEPOS", "3") +
-                      record("MOVE", "O0,0") + record("MOVE", "Z");
-    EXPECT_STREQ(load_text(c, bad), "Save file contained an invalid move");
+    std::string bad = head + saved_game_record("NSTATES", "3") + saved_game_record("STATEPOS", "3") +
+                      saved_game_record("MOVE", "O0,0") + saved_game_record("MOVE", "Z");
+    EXPECT_STREQ(load_game_text(c, bad), "Save file contained an invalid move");
     EXPECT_EQ(controller_desc(c), desc);
-    EXPECT_EQ(save_text(c), before);
+    EXPECT_EQ(saved_game_text(c), before);
     tap(0, 7);  // the game in the controller still plays
     EXPECT_EQ(controller_desc(c), desc);
 
-    std::string good = head + record("NSTATES", "2") + record("STATEPOS", "2") +
-                       record("MOVE", "O0,0");
-    ASSERT_EQ(load_text(c, good), nullptr);
+    std::string good = head + saved_game_record("NSTATES", "2") + saved_game_record("STATEPOS", "2") +
+                       saved_game_record("MOVE", "O0,0");
+    ASSERT_EQ(load_game_text(c, good), nullptr);
     EXPECT_EQ(std::string(controller_desc(c)).substr(0, 5), "0,0,m");
-    EXPECT_NE(save_text(c).find(record("PRIVDESC", std::string(controller_desc(c)).substr(4))),
+    EXPECT_NE(saved_game_text(c).find(saved_game_record("PRIVDESC", std::string(controller_desc(c)).substr(4))),
               std::string::npos);
 }
 
