@@ -4,7 +4,6 @@
 // solved from there by deduction alone.
 #include "puzzles/mines.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -75,8 +74,8 @@ char *format_int(int v) {
     return dup_string(buf);
 }
 
-// Whether a grid of this size and mine count is one whose layout the
-// generator can make solvable (see params_check).
+// Null when the generator serves grids of this size with layouts solvable
+// without guessing, else the message that refuses them.
 const char *unique_layout_check(int w, int h) {
     if (w < UNIQUE_MIN_SIDE || h < UNIQUE_MIN_SIDE) return ERR_SMALL;
     if (w > UNIQUE_MAX_SIDE || h > UNIQUE_MAX_SIDE) return ERR_LARGE;
@@ -730,8 +729,12 @@ option_item *settings_form(const puzzle_params *pp) {
 
 puzzle_params *settings_apply(const option_item *items) {
     int w = read_int(items[0].text), h = read_int(items[1].text), n = read_int(items[2].text);
-    if (std::strchr(items[2].text, '%'))
-        n = clamp_int(static_cast<int64_t>(n) * w * h / 100);
+    if (std::strchr(items[2].text, '%')) {
+        // Held to a range in which the product cannot overflow; any set
+        // that needs more is refused by params_check anyway.
+        auto held = [](int v) -> int64_t { return std::max(-1000000, std::min(v, 1000000)); };
+        n = clamp_int(held(n) * held(w) * held(h) / 100);
+    }
     return params_new(w, h, n, true);
 }
 
