@@ -1327,6 +1327,8 @@ int frac(float k, int t) { return static_cast<int>(k * static_cast<float>(t)); }
 
 void draw_mine(canvas *cv, int X, int Y, int t) {
     const int H = t / 2, G = H - 3;
+    // Below 8 pixels a square has no room for the mine's shape.
+    if (G <= 0) return;
     const int cx = X + H, cy = Y + H;
     canvas_circle(cv, cx, cy, 5 * G / 6, COL_MINE, COL_MINE);
     canvas_fill_rect(cv, cx - G / 6, cy - G, 2 * (G / 6) + 1, 2 * G + 1, COL_MINE);
@@ -1374,7 +1376,7 @@ void draw_square(canvas *cv, int X, int Y, int t, int v, bool cursor) {
                         ALIGN_HCENTRE | ALIGN_VCENTRE, COL_1 + d - 1, text);
         } else if (d == MINES_SHOWN_MINE || d == MINES_WRONG_FLAG) {
             draw_mine(cv, X, Y, t);
-            if (d == MINES_WRONG_FLAG)
+            if (d == MINES_WRONG_FLAG && t >= 8)
                 for (int k = -1; k <= 1; k++) {
                     canvas_line(cv, X + 3 + k, Y + 2, X + t - 3 + k, Y + t - 2, COL_CROSS);
                     canvas_line(cv, X + t - 3 + k, Y + 2, X + 3 + k, Y + t - 2, COL_CROSS);

@@ -821,3 +821,28 @@ TEST_F(Played, RedrawsOnlyWhatChanged) {
     EXPECT_TRUE(pressed);
     controller_handle_input(c, px(5), px(5), INPUT_RELEASE_PRIMARY, false);
 }
+
+TEST_F(Played, DeathAndSolveDrawInsideTheAreaAtAnyTileSize) {
+    tap(3, 4);
+    long_tap(3, 0);
+    for (int i = 0; i < 64; i++)
+        if (mine_at(i % 8, i / 8) && state()->grid[i] == MINES_COVERED) {
+            tap(i % 8, i / 8);
+            break;
+        }
+    ASSERT_TRUE(state()->dead);
+    ASSERT_EQ(controller_solve(c), nullptr);
+    puzzle_params *p = parse("8x8n10");
+    for (int t : {3, 5, 8, 13, 20}) {
+        SCOPED_TRACE(t);
+        int w, h;
+        mines.size_for_tile(p, t, &w, &h);
+        controller_fit_size(c, &w, &h, false);
+        ASSERT_EQ(controller_tile_size(c), t);
+        rec.calls.clear();
+        controller_redraw(c);
+        EXPECT_GE(rec.count("mark_dirty"), 64);
+        EXPECT_EQ(rec.first_outside(w, h), "");
+    }
+    mines.params_free(p);
+}
