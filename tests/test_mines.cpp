@@ -233,6 +233,14 @@ TEST(MinesParams, PresetsAndForm) {
     form[2].text = dup_string("20%");
     puzzle_params *q = mines.settings_apply(form);
     EXPECT_EQ(format(q, true), "10x10n20");
+    mines.params_free(q);
+    // Whatever the texts, the percentage is worked out without overflow.
+    for (int i = 0; i < 3; i++) {
+        safe_free(form[i].text);
+        form[i].text = dup_string("2147483647%");
+    }
+    q = mines.settings_apply(form);
+    EXPECT_NE(mines.params_check(q, true), nullptr);
     option_items_free(form);
     mines.params_free(q);
     mines.params_free(p);
@@ -308,6 +316,26 @@ TEST(MinesDesc, LayoutTextReadsBack) {
     }
     mines.params_free(p);
     rng_free(r);
+}
+
+TEST(MinesDesc, ShortTextOnALargerGridReadsSafely) {
+    // A restart builds its position from the long-term parameters, which a
+    // saved game may give apart from those its description was checked with.
+    // What is missing reads as free squares (before unscrambling).
+    puzzle_params *p = parse("12x12n10");
+    for (const char *text : {"u00", "3,4,m", "11,11,", "", "r", "r5", "r5,u"}) {
+        puzzle_state *s = mines.state_create(nullptr, p, text);
+        puzzle_state *t = mines.move_apply(s, "O5,5");
+        ASSERT_NE(t, nullptr) << text;
+        if (text[0] != 'r' && !std::strchr(text, 'm')) {
+            int count = 0;
+            for (int i = 0; i < 144; i++) count += MS(s)->layout->mines[i];
+            EXPECT_EQ(count, 0) << text;
+        }
+        mines.state_free(t);
+        mines.state_free(s);
+    }
+    mines.params_free(p);
 }
 
 // ---------------------------------------------------------------------------
