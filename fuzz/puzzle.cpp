@@ -21,11 +21,11 @@ struct sample_game {
 };
 
 const sample_game &sample(int i) {
-    // Made once and kept for the whole run (never destroyed, so that the
-    // leak check at exit still sees them).
-    static std::vector<sample_game> *games =
-        new std::vector<sample_game>(static_cast<size_t>(puzzle_catalogue_count()));
-    sample_game &g = (*games)[static_cast<size_t>(i)];
+    // Never destroyed, so that the games stay reachable at exit and the
+    // leak check does not report them.
+    static std::vector<sample_game> &games =
+        *new std::vector<sample_game>(static_cast<size_t>(puzzle_catalogue_count()));
+    sample_game &g = games[static_cast<size_t>(i)];
     if (!g.params) {
         const puzzle_ops *ops = puzzle_catalogue[i];
         g.params = ops->params_default();

@@ -3,7 +3,9 @@
 #include <cstring>
 
 const puzzle_ops *const puzzle_catalogue[] = {
+    &clusters,
     &mines,
+    &range,
     nullptr,
 };
 

@@ -11,7 +11,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
-#include "tests/game_text.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -142,9 +142,7 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             EXPECT_EQ(rec.first_outside(w, h), "");
             std::string saved = saved_game_text(c);
             controller *d = controller_create(nullptr, ops, nullptr, nullptr);
-            byte_cursor cur = {reinterpret_cast<const unsigned char *>(saved.data()),
-                               static_cast<int>(saved.size()), 0};
-            EXPECT_EQ(controller_load_save(d, byte_cursor_read, &cur), nullptr);
+            EXPECT_EQ(load_game_text(d, saved), nullptr);
             EXPECT_EQ(saved_game_text(d), saved);
             controller_destroy(d);
 

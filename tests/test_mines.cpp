@@ -10,7 +10,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/mines.h"
-#include "tests/game_text.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
