@@ -544,12 +544,12 @@ int mines_solve(gen_context *ctx, signed char *grid, int n) {
     return perturbs;
 }
 
-}  // namespace
-
 // Solves in a row that give back the layout unchanged before a placement is
 // given up (layouts that are made at all come back unchanged at most a few
 // times in a row).
 const int STUCK_ROUNDS = 20;
+
+}  // namespace
 
 unsigned char *mines_generate_layout(int w, int h, int n, int sx, int sy, bool unique, rng *r) {
     const int wh = w * h;
