@@ -1131,7 +1131,7 @@ void ui_restore(puzzle_ui *pu, const char *text) {
     if (!text || text[0] != 'D') return;
     const char *e;
     int deaths = read_int(text + 1, &e);
-    if (e == text + 1) return;
+    if (e == text + 1 || deaths < 0) return;
     ui->deaths = deaths;
     if (*e == 'C') ui->won_seen = 1;
 }

@@ -552,7 +552,7 @@ TEST(MinesUi, SaveAndRestore) {
         const char *saved;
     } cases[] = {
         {"D3C", "D3C"}, {"D12", "D12"}, {nullptr, "D0"}, {"", "D0"}, {"X5", "D0"},
-        {"D", "D0"},    {"Dx", "D0"},   {"D99999999999999999999C", "D2147483647C"},
+        {"D", "D0"},    {"Dx", "D0"},   {"D-3", "D0"},  {"D99999999999999999999C", "D2147483647C"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.text ? k.text : "(null)");
