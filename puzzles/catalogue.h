@@ -6,6 +6,7 @@
 
 extern const puzzle_ops clusters;
 extern const puzzle_ops mathrax;
+extern const puzzle_ops mines;
 extern const puzzle_ops range;
 
 // Null-terminated, sorted by title (strcmp).
