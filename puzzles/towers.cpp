@@ -333,6 +333,24 @@ bool towers_check(const towers_state *s, unsigned char *errors) {
 
 namespace {
 
+// For a line showing c towers, indexed by the number of cells filled and
+// the tallest height among them: the counts of towers seen so far from
+// which the rest of the line can still end on c.  Each tower still to show
+// is taller than every one so far, and the tallest of all, while not yet
+// placed, is one of them.
+typedef uint16_t live_counts[MAX_ORDER + 1][MAX_ORDER + 1];
+
+void live_counts_for(int o, int c, live_counts &live) {
+    for (int k = 0; k <= o; k++)
+        for (int t = 0; t <= o; t++) {
+            int more = o - k < o - t ? o - k : o - t;
+            int lo = c - more, hi = t < o ? c - 1 : c;
+            unsigned int m = 0;
+            for (int n = lo < 0 ? 0 : lo; n <= hi; n++) m |= 1u << n;
+            live[k][t] = static_cast<uint16_t>(m);
+        }
+}
+
 struct towers_solver_ctx {
     int o;
     int maxdiff;
@@ -345,16 +363,48 @@ struct towers_solver_ctx {
     // which the rest of the line can still show the clue (bit = count).
     uint16_t *reach;
     uint16_t *complete;
+    int *mask_list;  // 2^o: the sets reached, in order of size
+    // 4o x o: the cells along each clue's line, nearest first, and where
+    // each cell's possibilities start in the solver's cube.
+    int *line_cells;
+    int *line_cube;
+    // 4o x (o + 1): for each clue, the possibilities of its line (as in
+    // allowed) when the line deductions last found nothing there, and a
+    // flag in the last word saying the record is in use.  A line that still
+    // looks the same yields nothing again and is passed over.
+    int *line_seen;
+    live_counts live[MAX_ORDER + 1];  // by clue value
 };
+
+// Set sizes and highest members of the subsets of {1 .. 9}, as bit masks
+// with height h at bit h - 1.
+struct mask_table {
+    unsigned char size[1 << MAX_ORDER];
+    unsigned char tallest[1 << MAX_ORDER];
+    mask_table() {
+        for (int m = 0; m < (1 << MAX_ORDER); m++) {
+            int n = 0, t = 0;
+            for (int h = 1; h <= MAX_ORDER; h++)
+                if (m & (1 << (h - 1))) {
+                    n++;
+                    t = h;
+                }
+            size[m] = static_cast<unsigned char>(n);
+            tallest[m] = static_cast<unsigned char>(t);
+        }
+    }
+};
+const mask_table masks;
 
 inline int cube_at(int o, int cell, int h) {
     int x = cell % o, y = cell / o;
     return (x * o + y) * o + h - 1;
 }
 
-// Rules height h out of a cell; true when it was still possible there.
-bool rule_out(lsq_solver *s, int cell, int h) {
-    unsigned char &e = s->cube[cube_at(s->o, cell, h)];
+// Rules height h out of the cell whose possibilities start at cube
+// offset at; true when it was still possible there.
+bool rule_out(lsq_solver *s, int at, int h) {
+    unsigned char &e = s->cube[at + h - 1];
     if (!e) return false;
     e = 0;
     return true;
@@ -392,9 +442,10 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
     for (int i = 0; i < 4 * o; i++) {
         int c = clues[i];
         if (!c) continue;
+        const int *cells = ctx->line_cells + i * o, *at = ctx->line_cube + i * o;
         for (int n = 1; n <= o; n++) pos[n] = o;
         for (int k = 0; k < o; k++) {
-            int h = s->grid[towers_line_cell(o, i, k)];
+            int h = s->grid[cells[k]];
             if (h >= 1 && h <= o && pos[h] == o) pos[h] = k;
         }
 
@@ -416,10 +467,10 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
         // lowest heights that can stand there.
         bool removed = false;
         if (c == count && m > 1) {
-            int front = towers_line_cell(o, i, 0), left = m - 1;
+            int left = m - 1;
             for (int n = 1; n <= o && left > 0; n++)
                 if (pos[n] == o || pos[n] < m) {
-                    removed |= rule_out(s, front, n);
+                    removed |= rule_out(s, at[0], n);
                     left--;
                 }
             if (removed) return 1;
@@ -428,15 +479,11 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
         // With c towers to see, the tallest cannot stand in the first c - 1
         // cells, the next tallest not in the first c - 2, and so on; a height
         // already hidden behind one at least two taller does not count.
-        int k = 0;
+        int k = 0, nearest_above = o;  // nearest position of the heights n + 2 .. o
         for (int n = o; n >= 1; n--) {
-            if (n <= o - 2 && pos[n] < o) {
-                bool hidden = false;
-                for (int t = n + 2; t <= o && !hidden; t++) hidden = pos[t] < pos[n];
-                if (hidden) continue;
-            }
-            for (int j = 0; j < c - k - 1 && j < o; j++)
-                removed |= rule_out(s, towers_line_cell(o, i, j), n);
+            if (n + 2 <= o && pos[n + 2] < nearest_above) nearest_above = pos[n + 2];
+            if (n <= o - 2 && pos[n] < o && nearest_above < pos[n]) continue;
+            for (int j = 0; j < c - k - 1 && j < o; j++) removed |= rule_out(s, at[j], n);
             k++;
         }
         if (removed) return 1;
@@ -444,71 +491,113 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
     return 0;
 }
 
-// Level 1: along each clued line, every height that stands at some position
-// in no arrangement of the line's possibilities showing the clue is ruled
-// out there.  The arrangements are walked as sets of the heights placed so
-// far (the tallest of them is the set's highest bit) with the counts of
-// towers seen, forward for the counts reachable and backward for those
-// that can still be completed.
-int towers_hook_lines(lsq_solver *s, void *vctx) {
-    towers_solver_ctx *ctx = static_cast<towers_solver_ctx *>(vctx);
-    const int o = ctx->o;
-    const int full = (1 << o) - 1;
+// The arrangements of one line showing c towers from its start: allowed[k]
+// holds the heights (bit h - 1 for height h) that position k can still take;
+// on return it holds only those that stand at k in some arrangement of
+// distinct allowed heights showing exactly c.  The arrangements are walked
+// as sets of the heights placed in the first cells (the tallest of them is
+// the set's highest bit) with the counts of towers seen, forward for the
+// counts reachable and backward for those that can still be completed.
+// False when no arrangement exists.
+bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
+    const int o = ctx->o, full = (1 << o) - 1;
     uint16_t *reach = ctx->reach, *complete = ctx->complete;
-    int *allowed = ctx->allowed;
+    int *list = ctx->mask_list;
 
-    for (int i = 0; i < 4 * o; i++) {
-        int c = ctx->clues[i];
-        if (!c) continue;
-        const uint16_t cap = static_cast<uint16_t>((2u << c) - 1);  // counts 0 .. c
-        for (int k = 0; k < o; k++) {
-            int cell = towers_line_cell(o, i, k);
-            allowed[k] = 0;
-            for (int h = 1; h <= o; h++)
-                if (s->cube[cube_at(o, cell, h)]) allowed[k] |= 1 << (h - 1);
-        }
-
-        std::memset(reach, 0, sizeof(uint16_t) * (full + 1));
-        std::memset(complete, 0, sizeof(uint16_t) * (full + 1));
-        reach[0] = 1;
-        for (int mask = 0; mask < full; mask++) {
+    // Forward, level by level (k heights placed).  reach and complete are
+    // all zero outside the sets listed.
+    int first[MAX_ORDER + 2];
+    int nlisted = 1;
+    list[0] = 0;
+    reach[0] = 1;
+    first[0] = 0;
+    first[1] = 1;
+    const live_counts &live = ctx->live[c];
+    for (int k = 0; k < o; k++) {
+        for (int j = first[k]; j < first[k + 1]; j++) {
+            int mask = list[j], tallest = masks.tallest[mask];
             unsigned int r = reach[mask];
-            if (!r) continue;
-            int k = __builtin_popcount(static_cast<unsigned int>(mask));
-            int tallest = mask ? 32 - __builtin_clz(static_cast<unsigned int>(mask)) : 0;
             for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
-                int bit = avail & -avail;
-                int h = __builtin_ctz(static_cast<unsigned int>(bit)) + 1;
-                unsigned int nr = (h > tallest ? r << 1 : r) & cap;
-                reach[mask | bit] = static_cast<uint16_t>(reach[mask | bit] | nr);
+                int bit = avail & -avail, next = mask | bit, h = masks.tallest[bit];
+                unsigned int nr =
+                    (h > tallest ? r << 1 : r) & live[k + 1][h > tallest ? h : tallest];
+                if (!nr) continue;
+                if (!reach[next]) list[nlisted++] = next;
+                reach[next] = static_cast<uint16_t>(reach[next] | nr);
             }
         }
+        first[k + 2] = nlisted;
+    }
 
-        int union_at[MAX_ORDER] = {0};
-        complete[full] = static_cast<uint16_t>(1u << c);
-        for (int mask = full - 1; mask >= 0; mask--) {
-            unsigned int r = reach[mask];
-            if (!r) continue;
-            int k = __builtin_popcount(static_cast<unsigned int>(mask));
-            int tallest = mask ? 32 - __builtin_clz(static_cast<unsigned int>(mask)) : 0;
-            unsigned int done = 0;
+    // Backward: the counts from which each set can still end showing c,
+    // and the heights on some arrangement that does.
+    int union_at[MAX_ORDER] = {0};
+    if (reach[full]) complete[full] = static_cast<uint16_t>(1u << c);
+    for (int k = o - 1; k >= 0; k--)
+        for (int j = first[k]; j < first[k + 1]; j++) {
+            int mask = list[j], tallest = masks.tallest[mask];
+            unsigned int r = reach[mask], done = 0;
             for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
                 int bit = avail & -avail;
-                int h = __builtin_ctz(static_cast<unsigned int>(bit)) + 1;
                 unsigned int after = complete[mask | bit];
-                unsigned int before = h > tallest ? after >> 1 : after;
+                unsigned int before = masks.tallest[bit] > tallest ? after >> 1 : after;
                 done |= before;
                 if (before & r) union_at[k] |= bit;
             }
             complete[mask] = static_cast<uint16_t>(done);
         }
+    for (int j = 0; j < nlisted; j++) reach[list[j]] = complete[list[j]] = 0;
+
+    for (int k = 0; k < o; k++) allowed[k] = union_at[k];
+    return union_at[0] != 0;
+}
+
+// Whether clue i's line looked like allowed when line_arrangements last
+// kept everything there; it would keep everything again.
+bool line_known(const towers_solver_ctx *ctx, int i, const int *allowed) {
+    const int o = ctx->o;
+    const int *seen = ctx->line_seen + i * (o + 1);
+    return seen[o] && std::memcmp(seen, allowed, sizeof(int) * o) == 0;
+}
+
+void line_remember(towers_solver_ctx *ctx, int i, const int *allowed) {
+    const int o = ctx->o;
+    int *seen = ctx->line_seen + i * (o + 1);
+    std::memcpy(seen, allowed, sizeof(int) * o);
+    seen[o] = 1;
+}
+
+// Level 1: along each clued line, every height that stands at some position
+// in no arrangement of the line's possibilities showing the clue is ruled
+// out there.
+int towers_hook_lines(lsq_solver *s, void *vctx) {
+    towers_solver_ctx *ctx = static_cast<towers_solver_ctx *>(vctx);
+    const int o = ctx->o;
+    int *allowed = ctx->allowed;
+
+    for (int i = 0; i < 4 * o; i++) {
+        int c = ctx->clues[i];
+        if (!c) continue;
+        const int *at = ctx->line_cube + i * o;
+        for (int k = 0; k < o; k++) {
+            allowed[k] = 0;
+            const unsigned char *p = s->cube + at[k];
+            for (int h = 1; h <= o; h++)
+                if (p[h - 1]) allowed[k] |= 1 << (h - 1);
+        }
+        if (line_known(ctx, i, allowed)) continue;
+        int kept[MAX_ORDER];
+        std::memcpy(kept, allowed, sizeof(int) * o);
+        line_arrangements(ctx, c, kept);
 
         bool removed = false;
         for (int k = 0; k < o; k++) {
-            int cell = towers_line_cell(o, i, k);
+            int missing = allowed[k] & ~kept[k];
             for (int h = 1; h <= o; h++)
-                if (!(union_at[k] & (1 << (h - 1)))) removed |= rule_out(s, cell, h);
+                if (missing & (1 << (h - 1))) removed |= rule_out(s, at[k], h);
         }
+        // What is left is kept whole by another look.
+        line_remember(ctx, i, kept);
         if (removed) return 1;
     }
     return 0;
@@ -523,6 +612,179 @@ int towers_valid(lsq_solver *s, void *vctx) {
 
 }  // namespace
 
+namespace {
+
+// The deductions of one level loop never guess; guessing is done below.
+const int NO_GUESSING = DIFF_UNREASONABLE + 1;
+
+// A position of the search that counts solutions: the heights each cell
+// can still hold (bit h - 1 for height h) and the height placed there.
+struct search_node {
+    uint16_t cand[MAX_ORDER * MAX_ORDER];
+    unsigned char placed[MAX_ORDER * MAX_ORDER];
+};
+
+struct search {
+    towers_solver_ctx *ctx;
+    int o;
+    unsigned char *first;  // the first solution found
+    int found;
+    std::vector<int> queue;  // cells left with a single height
+    // How often each clued line has proved a position impossible; the
+    // search turns first to cells on lines that fail often.
+    int failures[4 * MAX_ORDER];
+};
+
+bool single(unsigned int m) { return m && !(m & (m - 1)); }
+
+// Places h in cell and rules it out along the cell's row and column.
+bool search_place(search &sr, search_node &nd, int cell, int h) {
+    const int o = sr.o;
+    const unsigned int bit = 1u << (h - 1);
+    if (!(nd.cand[cell] & bit)) return false;
+    if (nd.placed[cell]) return nd.placed[cell] == h;
+    nd.placed[cell] = static_cast<unsigned char>(h);
+    nd.cand[cell] = static_cast<uint16_t>(bit);
+    const int x = cell % o, y = cell / o;
+    for (int j = 0; j < o; j++)
+        for (int peer : {y * o + j, j * o + x}) {
+            if (peer == cell || !(nd.cand[peer] & bit)) continue;
+            nd.cand[peer] = static_cast<uint16_t>(nd.cand[peer] & ~bit);
+            if (!nd.cand[peer]) return false;
+            if (!nd.placed[peer] && single(nd.cand[peer])) sr.queue.push_back(peer);
+        }
+    return true;
+}
+
+bool search_drain(search &sr, search_node &nd) {
+    while (!sr.queue.empty()) {
+        int cell = sr.queue.back();
+        sr.queue.pop_back();
+        if (nd.placed[cell]) continue;
+        if (!search_place(sr, nd, cell, masks.tallest[nd.cand[cell]])) return false;
+    }
+    return true;
+}
+
+// Deduces until nothing changes: single heights, heights with a single
+// place in a row or column, and the arrangements of every clued line.
+bool search_propagate(search &sr, search_node &nd) {
+    const int o = sr.o;
+    towers_solver_ctx *ctx = sr.ctx;
+    for (;;) {
+        if (!search_drain(sr, nd)) return false;
+        bool progress = false;
+        for (int d = 0; d < 2; d++)
+            for (int a = 0; a < o; a++)
+                for (int h = 1; h <= o; h++) {
+                    const unsigned int bit = 1u << (h - 1);
+                    int where = -1, count = 0;
+                    for (int b = 0; b < o && count < 2; b++) {
+                        int cell = d ? b * o + a : a * o + b;
+                        if (nd.cand[cell] & bit) {
+                            where = cell;
+                            count++;
+                        }
+                    }
+                    if (count == 0) return false;
+                    if (count == 1 && !nd.placed[where]) {
+                        if (!search_place(sr, nd, where, h) || !search_drain(sr, nd)) return false;
+                        progress = true;
+                    }
+                }
+        if (progress) continue;
+        for (int i = 0; i < 4 * o; i++) {
+            int c = ctx->clues[i];
+            if (!c) continue;
+            const int *cells = ctx->line_cells + i * o;
+            int allowed[MAX_ORDER];
+            for (int k = 0; k < o; k++) allowed[k] = nd.cand[cells[k]];
+            if (line_known(ctx, i, allowed)) continue;
+            int kept[MAX_ORDER];
+            std::memcpy(kept, allowed, sizeof(int) * o);
+            if (!line_arrangements(ctx, c, kept)) {
+                sr.failures[i]++;
+                return false;
+            }
+            line_remember(ctx, i, kept);
+            for (int k = 0; k < o; k++) {
+                if (kept[k] == allowed[k]) continue;
+                int cell = cells[k];
+                nd.cand[cell] = static_cast<uint16_t>(kept[k]);
+                if (!kept[k]) return false;
+                if (!nd.placed[cell] && single(kept[k])) sr.queue.push_back(cell);
+                progress = true;
+            }
+        }
+        if (!progress && sr.queue.empty()) return true;
+    }
+}
+
+// Counts the solutions below nd until two are found.
+void search_count(search &sr, search_node &nd) {
+    const int o = sr.o, n = o * o;
+    if (!search_propagate(sr, nd)) {
+        sr.queue.clear();
+        return;
+    }
+    // The cell with the fewest heights left for the failures of its lines.
+    int best = -1, best_size = 0, best_weight = 1;
+    for (int cell = 0; cell < n; cell++) {
+        if (nd.placed[cell]) continue;
+        const int x = cell % o, y = cell / o;
+        int size = masks.size[nd.cand[cell]];
+        int weight = 1 + sr.failures[x] + sr.failures[o + x] + sr.failures[2 * o + y] +
+                     sr.failures[3 * o + y];
+        if (best < 0 || size * best_weight < best_size * weight) {
+            best = cell;
+            best_size = size;
+            best_weight = weight;
+        }
+    }
+    if (best < 0) {
+        // Every line arrangement was checked; this is a solution.
+        if (sr.found == 0)
+            for (int i = 0; i < n; i++) sr.first[i] = nd.placed[i];
+        sr.found++;
+        return;
+    }
+    for (unsigned int m = nd.cand[best]; m && sr.found < 2; m &= m - 1) {
+        search_node child = nd;
+        if (search_place(sr, child, best, masks.tallest[m & -m])) search_count(sr, child);
+        sr.queue.clear();
+    }
+}
+
+// Counts the solutions (up to 2) left in the solver's position, writing the
+// first found to first.  Every deduction only ever rules out what no
+// solution has, so the count does not depend on how the search goes.
+int count_solutions(const lsq_solver &s, towers_solver_ctx *ctx, unsigned char *first) {
+    const int o = s.o, n = o * o;
+    search sr{ctx, o, first, 0, {}, {}};
+    search_node nd;
+    for (int cell = 0; cell < n; cell++) {
+        const unsigned char *p = s.cube + cube_at(o, cell, 1);
+        unsigned int m = 0;
+        for (int h = 1; h <= o; h++)
+            if (p[h - 1]) m |= 1u << (h - 1);
+        nd.cand[cell] = static_cast<uint16_t>(m);
+        nd.placed[cell] = 0;
+        if (!m) return 0;
+    }
+    for (int cell = 0; cell < n; cell++)
+        if (s.grid[cell] && !search_place(sr, nd, cell, s.grid[cell])) return 0;
+    search_count(sr, nd);
+    return sr.found;
+}
+
+}  // namespace
+
+// At the Unreasonable level the deductions run as far as they go and the
+// rest is decided by guessing.  A guess only ever asks whether no, one or
+// several solutions remain, and that does not depend on how they are
+// searched for, so the search goes on from the deductions already made
+// instead of starting each guess afresh.  When several solutions exist the
+// grid holds one of them.
 int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     // The hook table has one entry per level.
     if (maxdiff < DIFF_EASY) maxdiff = DIFF_EASY;
@@ -536,13 +798,45 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     ctx.positions = safe_array<int>(o + 1);
     ctx.reach = safe_array<uint16_t>(static_cast<size_t>(1) << o);
     ctx.complete = safe_array<uint16_t>(static_cast<size_t>(1) << o);
+    ctx.mask_list = safe_array<int>(static_cast<size_t>(1) << o);
+    ctx.line_cells = safe_array<int>(4 * static_cast<size_t>(o) * o);
+    ctx.line_cube = safe_array<int>(4 * static_cast<size_t>(o) * o);
+    for (int i = 0; i < 4 * o; i++)
+        for (int k = 0; k < o; k++) {
+            int cell = towers_line_cell(o, i, k);
+            ctx.line_cells[i * o + k] = cell;
+            ctx.line_cube[i * o + k] = cube_at(o, cell, 1);
+        }
+    std::memset(ctx.reach, 0, sizeof(uint16_t) << o);
+    std::memset(ctx.complete, 0, sizeof(uint16_t) << o);
+    const size_t seen_words = 4 * static_cast<size_t>(o) * (o + 1);
+    ctx.line_seen = safe_array<int>(seen_words);
+    std::memset(ctx.line_seen, 0, sizeof(int) * seen_words);
+    for (int c = 1; c <= o; c++) live_counts_for(o, c, ctx.live[c]);
     lsq_user_solver_fn hooks[DIFF_COUNT] = {towers_hook_clues, towers_hook_lines, nullptr, nullptr};
-    int r = lsq_solve_grid(grid, o, maxdiff, DIFF_EASY, DIFF_HARD, DIFF_EXTREME, DIFF_EXTREME,
-                           DIFF_UNREASONABLE, hooks, towers_valid, &ctx, nullptr, nullptr);
+
+    lsq_solver s;
+    lsq_init(&s, grid, o);
+    int r = lsq_solve(&s, maxdiff, DIFF_EASY, DIFF_HARD, DIFF_EXTREME, DIFF_EXTREME, NO_GUESSING,
+                      hooks, towers_valid, &ctx, nullptr, nullptr);
+    if (r == LSQ_UNFINISHED && maxdiff == DIFF_UNREASONABLE) {
+        std::vector<unsigned char> first(static_cast<size_t>(o) * o);
+        int found = count_solutions(s, &ctx, first.data());
+        r = found == 0 ? static_cast<int>(LSQ_IMPOSSIBLE)
+            : found == 1 ? static_cast<int>(DIFF_UNREASONABLE)
+                         : static_cast<int>(LSQ_AMBIGUOUS);
+        if (found > 0) std::memcpy(grid, first.data(), first.size());
+    }
+    lsq_release(&s);
+
     safe_free(ctx.allowed);
     safe_free(ctx.positions);
     safe_free(ctx.reach);
     safe_free(ctx.complete);
+    safe_free(ctx.line_seen);
+    safe_free(ctx.mask_list);
+    safe_free(ctx.line_cells);
+    safe_free(ctx.line_cube);
     return r;
 }
 
@@ -612,13 +906,20 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
             if (towers_solve(o, clues.data(), work.data(), DIFF_EASY) != DIFF_EASY) continue;
         }
 
-        // Take away every given the puzzle can do without.
+        // Take away every given the puzzle can do without.  The level of
+        // the puzzle as it stands is the result of the last removal kept,
+        // since the puzzle then is exactly what that solve was given.
+        int level = -1;
         for (int i = 0; i < n; i++) order[i] = i;
         shuffle_array(order.data(), n, sizeof(int), r);
         for (int i = 0; i < n; i++) {
             work = grid;
             work[order[i]] = 0;
-            if (towers_solve(o, clues.data(), work.data(), d) <= d) grid[order[i]] = 0;
+            int result = towers_solve(o, clues.data(), work.data(), d);
+            if (result <= d) {
+                grid[order[i]] = 0;
+                level = result;
+            }
         }
 
         // Then every clue, above Easy.
@@ -629,13 +930,20 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
                 int ci = clue_order[i], kept = clues[ci];
                 clues[ci] = 0;
                 work = grid;
-                if (towers_solve(o, clues.data(), work.data(), d) > d) clues[ci] = kept;
+                int result = towers_solve(o, clues.data(), work.data(), d);
+                if (result > d)
+                    clues[ci] = kept;
+                else
+                    level = result;
             }
         }
 
         // Keep the puzzle only when it needs exactly the level asked for.
-        work = grid;
-        if (towers_solve(o, clues.data(), work.data(), d) == d) break;
+        if (level < 0) {
+            work = grid;
+            level = towers_solve(o, clues.data(), work.data(), d);
+        }
+        if (level == d) break;
     }
 
     char *desc = desc_write(o, clues.data(), grid.data());
