@@ -786,6 +786,13 @@ int count_solutions(const lsq_solver &s, towers_solver_ctx *ctx, unsigned char *
 // instead of starting each guess afresh.  When several solutions exist the
 // grid holds one of them.
 int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
+    // Heights are bits of 16-bit sets; a clue beyond the order, or a height,
+    // can never be shown.
+    if (o < 1 || o > MAX_ORDER) return LSQ_IMPOSSIBLE;
+    for (int i = 0; i < 4 * o; i++)
+        if (clues[i] < 0 || clues[i] > o) return LSQ_IMPOSSIBLE;
+    for (int i = 0; i < o * o; i++)
+        if (grid[i] > o) return LSQ_IMPOSSIBLE;
     // The hook table has one entry per level.
     if (maxdiff < DIFF_EASY) maxdiff = DIFF_EASY;
     if (maxdiff > DIFF_UNREASONABLE) maxdiff = DIFF_UNREASONABLE;

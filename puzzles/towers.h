@@ -46,6 +46,7 @@ bool towers_check(const towers_state *s, unsigned char *errors);
 // Solves the o x o grid of heights in place with the given clues, allowing
 // deductions up to maxdiff (0 Easy .. 3 Unreasonable).  Returns the level
 // needed, or LSQ_IMPOSSIBLE, LSQ_AMBIGUOUS or LSQ_UNFINISHED (lib/latin.h).
+// Orders above 9, and clues or heights above the order, are impossible.
 int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff);
 
 #endif
