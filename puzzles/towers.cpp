@@ -358,9 +358,10 @@ struct towers_solver_ctx {
     const int *clues;
     int *allowed;    // o: the heights each line position can hold (bit h)
     int *positions;  // o + 1: the position of each height along a line
-    // 2^o each: over the sets of heights standing in the first cells of a
-    // line, the numbers of towers seen that can be reached, and those from
-    // which the rest of the line can still show the clue (bit = count).
+    // 2^o x 10 each: over the sets of heights standing in the first cells
+    // of a line (and the count seen from its other end), the numbers of
+    // towers seen that can be reached, and those from which the rest of the
+    // line can still show the clue (bit = count).
     uint16_t *reach;
     uint16_t *complete;
     int *mask_list;  // 2^o: the sets reached, in order of size
@@ -373,6 +374,9 @@ struct towers_solver_ctx {
     // flag in the last word saying the record is in use.  A line that still
     // looks the same yields nothing again and is passed over.
     int *line_seen;
+    // 2o x (o + 1): the same for the columns and then the rows with clues at
+    // both ends, judged by both at once.
+    int *pair_seen;
     live_counts live[MAX_ORDER + 1];  // by clue value
 };
 
@@ -491,18 +495,32 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
     return 0;
 }
 
-// The arrangements of one line showing c towers from its start: allowed[k]
-// holds the heights (bit h - 1 for height h) that position k can still take;
-// on return it holds only those that stand at k in some arrangement of
-// distinct allowed heights showing exactly c.  The arrangements are walked
-// as sets of the heights placed in the first cells (the tallest of them is
+// The arrangements of one line showing c towers from its start and, when
+// far is not 0, far towers from its other end: allowed[k] holds the heights
+// (bit h - 1 for height h) that position k can still take; on return it
+// holds only those that stand at k in some arrangement of distinct allowed
+// heights showing exactly those counts.  The arrangements are walked as
+// sets of the heights placed in the first cells (the tallest of them is
 // the set's highest bit) with the counts of towers seen, forward for the
-// counts reachable and backward for those that can still be completed.
-// False when no arrangement exists.
-bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
+// counts reachable and backward for those that can still be completed.  A
+// tower shows from the other end when it is taller than every height still
+// unplaced.  False when no arrangement exists.
+template <bool WithFar>
+bool arrangements(towers_solver_ctx *ctx, int c, int far, int *allowed) {
     const int o = ctx->o, full = (1 << o) - 1;
+    // States (set, far count) at set * F + far count.
+    const int F = WithFar ? far + 1 : 1;
     uint16_t *reach = ctx->reach, *complete = ctx->complete;
     int *list = ctx->mask_list;
+    const live_counts &live = ctx->live[c];
+    // The far count after placing height bit with the heights rest still
+    // to come, or -1 when that count can no longer end on far.
+    auto far_after = [&](int f, int bit, int rest) {
+        if (!WithFar) return 0;
+        int g = f + (masks.tallest[bit] > masks.tallest[rest]);
+        if (g + (rest != 0) > far || g + masks.size[rest] < far) return -1;
+        return g;
+    };
 
     // Forward, level by level (k heights placed).  reach and complete are
     // all zero outside the sets listed.
@@ -512,57 +530,70 @@ bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
     reach[0] = 1;
     first[0] = 0;
     first[1] = 1;
-    const live_counts &live = ctx->live[c];
     for (int k = 0; k < o; k++) {
         for (int j = first[k]; j < first[k + 1]; j++) {
             int mask = list[j], tallest = masks.tallest[mask];
-            unsigned int r = reach[mask];
-            for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
-                int bit = avail & -avail, next = mask | bit, h = masks.tallest[bit];
-                unsigned int nr =
-                    (h > tallest ? r << 1 : r) & live[k + 1][h > tallest ? h : tallest];
-                if (!nr) continue;
-                if (!reach[next]) list[nlisted++] = next;
-                reach[next] = static_cast<uint16_t>(reach[next] | nr);
+            for (int f = 0; f < F; f++) {
+                unsigned int r = reach[mask * F + f];
+                if (!r) continue;
+                for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
+                    int bit = avail & -avail, next = mask | bit, h = masks.tallest[bit];
+                    int g = far_after(f, bit, full & ~next);
+                    if (g < 0) continue;
+                    unsigned int nr =
+                        (h > tallest ? r << 1 : r) & live[k + 1][h > tallest ? h : tallest];
+                    if (!nr) continue;
+                    bool unlisted = true;
+                    for (int e = 0; e < F && unlisted; e++) unlisted = !reach[next * F + e];
+                    if (unlisted) list[nlisted++] = next;
+                    reach[next * F + g] = static_cast<uint16_t>(reach[next * F + g] | nr);
+                }
             }
         }
         first[k + 2] = nlisted;
     }
 
-    // Backward: the counts from which each set can still end showing c,
-    // and the heights on some arrangement that does.
+    // Backward: the counts from which each state can still end showing c
+    // (and far), and the heights on some arrangement that does.
     int union_at[MAX_ORDER] = {0};
-    if (reach[full]) complete[full] = static_cast<uint16_t>(1u << c);
+    const int end = full * F + (WithFar ? far : 0);
+    if (reach[end]) complete[end] = static_cast<uint16_t>(1u << c);
     for (int k = o - 1; k >= 0; k--)
         for (int j = first[k]; j < first[k + 1]; j++) {
             int mask = list[j], tallest = masks.tallest[mask];
-            unsigned int r = reach[mask], done = 0;
-            for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
-                int bit = avail & -avail;
-                unsigned int after = complete[mask | bit];
-                unsigned int before = masks.tallest[bit] > tallest ? after >> 1 : after;
-                done |= before;
-                if (before & r) union_at[k] |= bit;
+            for (int f = 0; f < F; f++) {
+                unsigned int r = reach[mask * F + f], done = 0;
+                if (!r) continue;
+                for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
+                    int bit = avail & -avail, next = mask | bit;
+                    int g = far_after(f, bit, full & ~next);
+                    if (g < 0) continue;
+                    unsigned int after = complete[next * F + g];
+                    unsigned int before = masks.tallest[bit] > tallest ? after >> 1 : after;
+                    done |= before;
+                    if (before & r) union_at[k] |= bit;
+                }
+                complete[mask * F + f] = static_cast<uint16_t>(done);
             }
-            complete[mask] = static_cast<uint16_t>(done);
         }
-    for (int j = 0; j < nlisted; j++) reach[list[j]] = complete[list[j]] = 0;
+    for (int j = 0; j < nlisted; j++)
+        for (int f = 0; f < F; f++) reach[list[j] * F + f] = complete[list[j] * F + f] = 0;
 
     for (int k = 0; k < o; k++) allowed[k] = union_at[k];
     return union_at[0] != 0;
 }
 
+bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
+    return arrangements<false>(ctx, c, 0, allowed);
+}
+
 // Whether clue i's line looked like allowed when line_arrangements last
 // kept everything there; it would keep everything again.
-bool line_known(const towers_solver_ctx *ctx, int i, const int *allowed) {
-    const int o = ctx->o;
-    const int *seen = ctx->line_seen + i * (o + 1);
+bool line_known(const int *seen, int o, const int *allowed) {
     return seen[o] && std::memcmp(seen, allowed, sizeof(int) * o) == 0;
 }
 
-void line_remember(towers_solver_ctx *ctx, int i, const int *allowed) {
-    const int o = ctx->o;
-    int *seen = ctx->line_seen + i * (o + 1);
+void line_remember(int *seen, int o, const int *allowed) {
     std::memcpy(seen, allowed, sizeof(int) * o);
     seen[o] = 1;
 }
@@ -585,7 +616,8 @@ int towers_hook_lines(lsq_solver *s, void *vctx) {
             for (int h = 1; h <= o; h++)
                 if (p[h - 1]) allowed[k] |= 1 << (h - 1);
         }
-        if (line_known(ctx, i, allowed)) continue;
+        int *seen = ctx->line_seen + i * (o + 1);
+        if (line_known(seen, o, allowed)) continue;
         int kept[MAX_ORDER];
         std::memcpy(kept, allowed, sizeof(int) * o);
         line_arrangements(ctx, c, kept);
@@ -597,7 +629,7 @@ int towers_hook_lines(lsq_solver *s, void *vctx) {
                 if (missing & (1 << (h - 1))) removed |= rule_out(s, at[k], h);
         }
         // What is left is kept whole by another look.
-        line_remember(ctx, i, kept);
+        line_remember(seen, o, kept);
         if (removed) return 1;
     }
     return 0;
@@ -693,20 +725,26 @@ bool search_propagate(search &sr, search_node &nd) {
                     }
                 }
         if (progress) continue;
-        for (int i = 0; i < 4 * o; i++) {
-            int c = ctx->clues[i];
-            if (!c) continue;
+        // Each column, then each row, with the clues at both its ends.
+        for (int j = 0; j < 2 * o; j++) {
+            const int near = j < o ? j : o + j, far = near + o;
+            const int a = ctx->clues[near], b = ctx->clues[far];
+            if (!a && !b) continue;
+            const int i = a ? near : far;
             const int *cells = ctx->line_cells + i * o;
             int allowed[MAX_ORDER];
             for (int k = 0; k < o; k++) allowed[k] = nd.cand[cells[k]];
-            if (line_known(ctx, i, allowed)) continue;
+            int *seen = a && b ? ctx->pair_seen + j * (o + 1) : ctx->line_seen + i * (o + 1);
+            if (line_known(seen, o, allowed)) continue;
             int kept[MAX_ORDER];
             std::memcpy(kept, allowed, sizeof(int) * o);
-            if (!line_arrangements(ctx, c, kept)) {
+            bool possible = a && b ? arrangements<true>(ctx, a, b, kept)
+                                   : line_arrangements(ctx, a ? a : b, kept);
+            if (!possible) {
                 sr.failures[i]++;
                 return false;
             }
-            line_remember(ctx, i, kept);
+            line_remember(seen, o, kept);
             for (int k = 0; k < o; k++) {
                 if (kept[k] == allowed[k]) continue;
                 int cell = cells[k];
@@ -803,8 +841,9 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     ctx.clues = clues;
     ctx.allowed = safe_array<int>(o);
     ctx.positions = safe_array<int>(o + 1);
-    ctx.reach = safe_array<uint16_t>(static_cast<size_t>(1) << o);
-    ctx.complete = safe_array<uint16_t>(static_cast<size_t>(1) << o);
+    const size_t states = (static_cast<size_t>(1) << o) * (MAX_ORDER + 1);
+    ctx.reach = safe_array<uint16_t>(states);
+    ctx.complete = safe_array<uint16_t>(states);
     ctx.mask_list = safe_array<int>(static_cast<size_t>(1) << o);
     ctx.line_cells = safe_array<int>(4 * static_cast<size_t>(o) * o);
     ctx.line_cube = safe_array<int>(4 * static_cast<size_t>(o) * o);
@@ -814,11 +853,13 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
             ctx.line_cells[i * o + k] = cell;
             ctx.line_cube[i * o + k] = cube_at(o, cell, 1);
         }
-    std::memset(ctx.reach, 0, sizeof(uint16_t) << o);
-    std::memset(ctx.complete, 0, sizeof(uint16_t) << o);
+    std::memset(ctx.reach, 0, sizeof(uint16_t) * states);
+    std::memset(ctx.complete, 0, sizeof(uint16_t) * states);
     const size_t seen_words = 4 * static_cast<size_t>(o) * (o + 1);
     ctx.line_seen = safe_array<int>(seen_words);
     std::memset(ctx.line_seen, 0, sizeof(int) * seen_words);
+    ctx.pair_seen = safe_array<int>(seen_words / 2);
+    std::memset(ctx.pair_seen, 0, sizeof(int) * (seen_words / 2));
     for (int c = 1; c <= o; c++) live_counts_for(o, c, ctx.live[c]);
     lsq_user_solver_fn hooks[DIFF_COUNT] = {towers_hook_clues, towers_hook_lines, nullptr, nullptr};
 
@@ -841,6 +882,7 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     safe_free(ctx.reach);
     safe_free(ctx.complete);
     safe_free(ctx.line_seen);
+    safe_free(ctx.pair_seen);
     safe_free(ctx.mask_list);
     safe_free(ctx.line_cells);
     safe_free(ctx.line_cube);
