@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,24 +94,27 @@ class Game {
 const char FULL3[] = "3/2/1/1/2/2/3/2/1/1/2/2";
 const char SOLUTION3[] = "123231312";
 
+// Towers seen along clue i's line of a full grid.
+int seen_from(const unsigned char *g, int o, int i) {
+    int seen = 0, tallest = 0;
+    for (int k = 0; k < o; k++) {
+        int h = g[towers_line_cell(o, i, k)];
+        if (h > tallest) {
+            tallest = h;
+            seen++;
+        }
+    }
+    return seen;
+}
+
 // Solutions of a towers puzzle by plain backtracking, up to limit.
 int brute_count(std::vector<unsigned char> &g, int o, const int *clues, int limit) {
     int cell = -1;
     for (int i = 0; i < o * o && cell < 0; i++)
         if (!g[i]) cell = i;
     if (cell < 0) {
-        for (int i = 0; i < 4 * o; i++) {
-            if (!clues[i]) continue;
-            int seen = 0, tallest = 0;
-            for (int k = 0; k < o; k++) {
-                int h = g[towers_line_cell(o, i, k)];
-                if (h > tallest) {
-                    tallest = h;
-                    seen++;
-                }
-            }
-            if (seen != clues[i]) return 0;
-        }
+        for (int i = 0; i < 4 * o; i++)
+            if (clues[i] && seen_from(g.data(), o, i) != clues[i]) return 0;
         return 1;
     }
     int x = cell % o, y = cell / o, total = 0;
@@ -396,28 +400,23 @@ TEST(TowersSolver, SolveMoveAndItsFailures) {
         safe_free(m);
     }
 
-    Game open("3", "///////////");
-    err = nullptr;
-    EXPECT_EQ(ops.solve_move(open.raw(), open.raw(), nullptr, &err), nullptr);
-    EXPECT_STREQ(err, "Multiple solutions exist for this puzzle");
-
-    // Clues 2 and 2 on a line of 3 put the 3 in the middle, where a given 1
-    // stands.
-    Game stuck("3", "/2///2///////,d1d");
-    err = nullptr;
-    EXPECT_EQ(ops.solve_move(stuck.raw(), stuck.raw(), nullptr, &err), nullptr);
-    EXPECT_STREQ(err, "No solution exists for this puzzle");
-
-    Game example("3", "3///////2////1,b2f");
-    err = nullptr;
-    EXPECT_EQ(ops.solve_move(example.raw(), example.raw(), nullptr, &err), nullptr);
-    EXPECT_STREQ(err, "No solution exists for this puzzle");
-
-    // Givens that repeat a height in a row.
-    Game repeat("4", "///////////////,1_1n");
-    err = nullptr;
-    EXPECT_EQ(ops.solve_move(repeat.raw(), repeat.raw(), nullptr, &err), nullptr);
-    EXPECT_STREQ(err, "No solution exists for this puzzle");
+    struct {
+        const char *params, *desc, *error;
+    } failures[] = {
+        {"3", "///////////", "Multiple solutions exist for this puzzle"},
+        // Clues 2 and 2 on a line of 3 put the 3 in the middle, where a
+        // given 1 stands.
+        {"3", "/2///2///////,d1d", "No solution exists for this puzzle"},
+        {"3", "3///////2////1,b2f", "No solution exists for this puzzle"},
+        // Givens that repeat a height in a row.
+        {"4", "///////////////,1_1n", "No solution exists for this puzzle"},
+    };
+    for (auto &f : failures) {
+        Game bad(f.params, f.desc);
+        err = nullptr;
+        EXPECT_EQ(ops.solve_move(bad.raw(), bad.raw(), nullptr, &err), nullptr) << f.desc;
+        EXPECT_STREQ(err, f.error) << f.desc;
+    }
 }
 
 // The solver's verdict (impossible, ambiguous, or the one solution) against
@@ -429,17 +428,7 @@ TEST(TowersSolver, VerdictMatchesBacktracking) {
         int o = 4 + rng_below(r, 2);
         unsigned char *sq = lsq_generate(o, r);
         std::vector<int> clues(4 * o);
-        for (int i = 0; i < 4 * o; i++) {
-            int seen_count = 0, tallest = 0;
-            for (int k = 0; k < o; k++) {
-                int h = sq[towers_line_cell(o, i, k)];
-                if (h > tallest) {
-                    tallest = h;
-                    seen_count++;
-                }
-            }
-            clues[i] = rng_below(r, 3) == 0 ? seen_count : 0;
-        }
+        for (int i = 0; i < 4 * o; i++) clues[i] = rng_below(r, 3) == 0 ? seen_from(sq, o, i) : 0;
         // Now and then a clue that the square does not show.
         if (rng_below(r, 4) == 0) {
             int i = rng_below(r, 4 * o);
@@ -565,9 +554,18 @@ TEST(TowersGenerator, GamesAreValidAndNeedTheirLevel) {
 
 namespace {
 
-class TowersInput : public ::testing::Test {
-  protected:
-    void start(const char *ptext, const char *desc, bool flat) {
+// A game with its interface state and view, drawn to a recording back end.
+struct drawn_game {
+    recording_drawing rec;
+    controller *ctrl;  // only for the status texts
+    canvas *cv;
+    puzzle_params *p;
+    puzzle_state *s;
+    puzzle_ui *ui;
+    puzzle_view *view;
+    drawn_game(const char *ptext, const char *desc, bool flat, int tile = 48) {
+        ctrl = controller_create(nullptr, &ops, nullptr, nullptr);
+        cv = canvas_new(&recording_drawing_ops, ctrl, &rec);
         if (flat)
             setenv("TOWERS_2D", "", 1);
         else
@@ -575,33 +573,60 @@ class TowersInput : public ::testing::Test {
         p = params(ptext);
         s = ops.state_create(nullptr, p, desc);
         ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, p, T);
+        view = ops.view_create(cv, s);
         unsetenv("TOWERS_2D");
+        ops.view_set_tile(cv, view, p, tile);
     }
-    void TearDown() override {
-        if (!p) return;
-        ops.view_free(nullptr, view);
+    ~drawn_game() {
+        ops.view_free(cv, view);
         ops.ui_free(ui);
         ops.state_free(s);
         ops.params_free(p);
+        canvas_free(cv);
+        controller_destroy(ctrl);
+    }
+    void play(const char *m) {
+        puzzle_state *t = ops.move_apply(s, m);
+        ASSERT_NE(t, nullptr) << m;
+        ops.state_free(s);
+        s = t;
+    }
+    void redraw() {
+        rec.calls.clear();
+        ops.view_redraw(cv, view, nullptr, s, 1, ui, 0, 0);
+    }
+    // The texts drawn, with their colour.
+    std::vector<std::pair<std::string, int>> texts() const {
+        std::vector<std::pair<std::string, int>> out;
+        for (auto &c : rec.calls)
+            if (c.op == "text") out.push_back({c.text, c.args[5]});
+        return out;
+    }
+};
+
+}  // namespace
+
+class TowersInput : public ::testing::Test {
+  protected:
+    void start(const char *ptext, const char *desc, bool flat) {
+        g.reset(new drawn_game(ptext, desc, flat, T));
     }
     // The centre of grid square (x, y), -1 .. o.
     int cx(int x) const { return B + x * T + T / 2; }
     int cy(int y) const { return B + y * T + T / 2; }
     // The result of one input: the move text, "ui" or "null".
     std::string in(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(s, ui, view, x, y, button, alt);
+        char *m = ops.input_to_move(g->s, g->ui, g->view, x, y, button, alt);
         if (!m) return "null";
         if (m == UI_UPDATE) return "ui";
         std::string text = m;
-        puzzle_state *t = ops.move_apply(s, m);
+        puzzle_state *t = ops.move_apply(g->s, m);
         safe_free(m);
         EXPECT_NE(t, nullptr) << text;
         if (t) {
-            ops.ui_after_change(ui, s, t);
-            ops.state_free(s);
-            s = t;
+            ops.ui_after_change(g->ui, g->s, t);
+            ops.state_free(g->s);
+            g->s = t;
         }
         return text;
     }
@@ -610,23 +635,21 @@ class TowersInput : public ::testing::Test {
         std::string b = in(cx(x), cy(y), INPUT_RELEASE_PRIMARY, alt);
         return a + " " + b;
     }
-    static const int T = 48, B = 54;
-    puzzle_params *p = nullptr;
-    puzzle_state *s = nullptr;
-    puzzle_ui *ui = nullptr;
-    puzzle_view *view = nullptr;
-};
+    const towers_state *state() const { return ts(g->s); }
+    bool lit(int key) const { return ops.key_lit(g->ui, key); }
 
-}  // namespace
+    static const int T = 48, B = 54;
+    std::unique_ptr<drawn_game> g;
+};
 
 TEST_F(TowersInput, HighlightThenKey) {
     start("3", "3///////2////1,b2f", true);
     EXPECT_EQ(tap(0, 0), "ui null");
     EXPECT_EQ(in(0, 0, '3'), "R0,0,3");
     EXPECT_EQ(in(0, 0, '1'), "ui");  // the highlight went with the move: a sticky height
-    EXPECT_TRUE(ops.key_lit(ui, '1'));
+    EXPECT_TRUE(lit('1'));
     EXPECT_EQ(in(0, 0, '1'), "ui");
-    EXPECT_FALSE(ops.key_lit(ui, '1'));
+    EXPECT_FALSE(lit('1'));
     EXPECT_EQ(in(0, 0, '4'), "null");  // above the order
     EXPECT_EQ(in(0, 0, '+'), "M");
     EXPECT_EQ(in(0, 0, 'x'), "null");
@@ -640,7 +663,7 @@ TEST_F(TowersInput, HighlightThenKey) {
     EXPECT_EQ(tap(1, 1), "ui null");
     EXPECT_EQ(tap(1, 1), "ui null");
     EXPECT_EQ(in(0, 0, 8), "ui");
-    EXPECT_TRUE(ops.key_lit(ui, 8));
+    EXPECT_TRUE(lit(8));
 }
 
 TEST_F(TowersInput, PencilHighlight) {
@@ -649,7 +672,7 @@ TEST_F(TowersInput, PencilHighlight) {
     EXPECT_EQ(in(0, 0, '2'), "P1,1,2");
     EXPECT_EQ(in(0, 0, '3'), "P1,1,3");  // the pencil highlight stays
     EXPECT_EQ(in(0, 0, 8), "R1,1,0");
-    EXPECT_EQ(ts(s)->pencil[4], 0);
+    EXPECT_EQ(state()->pencil[4], 0);
     // Once the cell holds a height the pencil highlight goes.
     EXPECT_EQ(tap(1, 1), "ui null");
     EXPECT_EQ(in(0, 0, '1'), "R1,1,1");
@@ -673,18 +696,18 @@ TEST_F(TowersInput, StickyHeight) {
     EXPECT_EQ(in(cx(2), cy(2), INPUT_PRESS_SECONDARY), "P2,2,2");
     // ...and on a cell with a height only forgets it.
     EXPECT_EQ(in(cx(1), cy(1), INPUT_PRESS_SECONDARY), "ui");
-    EXPECT_FALSE(ops.key_lit(ui, '2'));
+    EXPECT_FALSE(lit('2'));
     EXPECT_EQ(tap(0, 2), "ui null");
 }
 
 TEST_F(TowersInput, ClueSquaresAndBorder) {
     start("3", "3///////2////1,b2f", true);
     EXPECT_EQ(in(cx(0), cy(-1), INPUT_PRESS_PRIMARY), "D0,-1");
-    EXPECT_EQ(ts(s)->done[0], 1);
+    EXPECT_EQ(state()->done[0], 1);
     EXPECT_EQ(in(cx(3), cy(2), INPUT_PRESS_SECONDARY), "D3,2");
     EXPECT_EQ(in(0, 0, '1'), "ui");
     EXPECT_EQ(in(cx(1), cy(-1), INPUT_PRESS_PRIMARY), "ui");  // no clue: the sticky height goes
-    EXPECT_FALSE(ops.key_lit(ui, '1'));
+    EXPECT_FALSE(lit('1'));
     EXPECT_EQ(in(1, 1, INPUT_PRESS_PRIMARY), "ui");  // the far corner
 }
 
@@ -729,58 +752,6 @@ TEST(TowersInterface, KeysAndSizes) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-namespace {
-
-struct drawn_game {
-    recording_drawing rec;
-    controller *ctrl;  // only for the status texts
-    canvas *cv;
-    puzzle_params *p;
-    puzzle_state *s;
-    puzzle_ui *ui;
-    puzzle_view *view;
-    drawn_game(const char *ptext, const char *desc, bool flat) {
-        ctrl = controller_create(nullptr, &ops, nullptr, nullptr);
-        cv = canvas_new(&recording_drawing_ops, ctrl, &rec);
-        if (flat)
-            setenv("TOWERS_2D", "", 1);
-        else
-            unsetenv("TOWERS_2D");
-        p = params(ptext);
-        s = ops.state_create(nullptr, p, desc);
-        ui = ops.ui_create(s);
-        view = ops.view_create(cv, s);
-        unsetenv("TOWERS_2D");
-        ops.view_set_tile(cv, view, p, 48);
-    }
-    ~drawn_game() {
-        ops.view_free(cv, view);
-        ops.ui_free(ui);
-        ops.state_free(s);
-        ops.params_free(p);
-        canvas_free(cv);
-        controller_destroy(ctrl);
-    }
-    void play(const char *m) {
-        puzzle_state *t = ops.move_apply(s, m);
-        ASSERT_NE(t, nullptr) << m;
-        ops.state_free(s);
-        s = t;
-    }
-    void redraw() {
-        rec.calls.clear();
-        ops.view_redraw(cv, view, nullptr, s, 1, ui, 0, 0);
-    }
-    // The texts drawn, with their colour.
-    std::vector<std::pair<std::string, int>> texts() const {
-        std::vector<std::pair<std::string, int>> out;
-        for (auto &c : rec.calls)
-            if (c.op == "text") out.push_back({c.text, c.args[5]});
-        return out;
-    }
-};
-
-}  // namespace
 
 TEST(TowersDrawing, FlatAndObliqueTowers) {
     for (bool flat : {true, false}) {
