@@ -370,9 +370,9 @@ struct towers_solver_ctx {
     int *line_cells;
     int *line_cube;
     // 4o x (o + 1): for each clue, the possibilities of its line (as in
-    // allowed) when the line deductions last found nothing there, and a
-    // flag in the last word saying the record is in use.  A line that still
-    // looks the same yields nothing again and is passed over.
+    // allowed) that the line's arrangements last left, and a flag in the
+    // last word saying the record is in use.  A line that still looks the
+    // same yields nothing new and is passed over.
     int *line_seen;
     // 2o x (o + 1): the same for the columns and then the rows with clues at
     // both ends, judged by both at once.
@@ -587,8 +587,9 @@ bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
     return arrangements<false>(ctx, c, 0, allowed);
 }
 
-// Whether clue i's line looked like allowed when line_arrangements last
-// kept everything there; it would keep everything again.
+// Whether a line looks like allowed, the possibilities that the line's
+// arrangements last left on it (seen is its record); they would leave
+// everything again.
 bool line_known(const int *seen, int o, const int *allowed) {
     return seen[o] && std::memcmp(seen, allowed, sizeof(int) * o) == 0;
 }
@@ -641,10 +642,6 @@ int towers_valid(lsq_solver *s, void *vctx) {
         if (ctx->clues[i] && towers_seen(s->grid, ctx->o, i) != ctx->clues[i]) return 0;
     return 1;
 }
-
-}  // namespace
-
-namespace {
 
 // The deductions of one level loop never guess; guessing is done below.
 const int NO_GUESSING = DIFF_UNREASONABLE + 1;
