@@ -358,13 +358,13 @@ struct towers_solver_ctx {
     const int *clues;
     int *allowed;    // o: the heights each line position can hold (bit h)
     int *positions;  // o + 1: the position of each height along a line
-    // 2^o x 10 each: over the sets of heights standing in the first cells
-    // of a line (and the count seen from its other end), the numbers of
-    // towers seen that can be reached, and those from which the rest of the
-    // line can still show the clue (bit = count).
-    uint16_t *reach;
-    uint16_t *complete;
-    int *mask_list;  // 2^o: the sets reached, in order of size
+    // 2^o each: over the sets of heights standing in the first cells of a
+    // line, the counts of towers seen that can be reached, and those from
+    // which the rest of the line can still show the clues.
+    uint64_t *reach;
+    uint64_t *complete;
+    int *mask_list;               // 2^o: the sets reached, in order of size
+    unsigned char *mask_listed;  // 2^o: whether each set is in mask_list
     // 4o x o: the cells along each clue's line, nearest first, and where
     // each cell's possibilities start in the solver's cube.
     int *line_cells;
@@ -499,92 +499,106 @@ int towers_hook_clues(lsq_solver *s, void *vctx) {
 // far is not 0, far towers from its other end: allowed[k] holds the heights
 // (bit h - 1 for height h) that position k can still take; on return it
 // holds only those that stand at k in some arrangement of distinct allowed
-// heights showing exactly those counts.  The arrangements are walked as
-// sets of the heights placed in the first cells (the tallest of them is
-// the set's highest bit) with the counts of towers seen, forward for the
-// counts reachable and backward for those that can still be completed.  A
+// heights showing exactly those counts.  False when no arrangement exists.
+//
+// The arrangements are walked as sets of the heights placed in the first
+// cells (the tallest of them is the set's highest bit), forward for the
+// counts reachable and backward for those from which the line can still be
+// completed.  The counts of one set are one 64-bit word: bit f * (c + 1) + n
+// stands for n towers seen from the start and f from the other end.  A
 // tower shows from the other end when it is taller than every height still
-// unplaced.  False when no arrangement exists.
-template <bool WithFar>
+// to come.  Only the tallest tower shows from both ends, so c + far is at
+// most o + 1 and the word is wide enough.
 bool arrangements(towers_solver_ctx *ctx, int c, int far, int *allowed) {
     const int o = ctx->o, full = (1 << o) - 1;
-    // States (set, far count) at set * F + far count.
-    const int F = WithFar ? far + 1 : 1;
-    uint16_t *reach = ctx->reach, *complete = ctx->complete;
-    int *list = ctx->mask_list;
+    if (c + far > o + 1) {
+        for (int k = 0; k < o; k++) allowed[k] = 0;
+        return false;
+    }
+    const int W = c + 1;
+    const int rows = far ? far + 1 : 1;
+    // One bit per far count: the bit for no tower seen from the start.
+    uint64_t repeat = 0;
+    for (int f = 0; f < rows; f++) repeat |= uint64_t(1) << (f * W);
+    // The far counts that can still end on far with r heights to come.
+    uint64_t far_ok[MAX_ORDER + 1];
+    for (int r = 0; r <= o; r++) {
+        far_ok[r] = 0;
+        int lo = far ? far - r : 0, hi = far ? far - (r > 0) : 0;
+        for (int f = lo < 0 ? 0 : lo; f <= hi; f++)
+            far_ok[r] |= ((uint64_t(1) << W) - 1) << (f * W);
+    }
     const live_counts &live = ctx->live[c];
-    // The far count after placing height bit with the heights rest still
-    // to come, or -1 when that count can no longer end on far.
-    auto far_after = [&](int f, int bit, int rest) {
-        if (!WithFar) return 0;
-        int g = f + (masks.tallest[bit] > masks.tallest[rest]);
-        if (g + (rest != 0) > far || g + masks.size[rest] < far) return -1;
-        return g;
-    };
+    uint64_t *reach = ctx->reach, *complete = ctx->complete;
+    int *list = ctx->mask_list;
+    unsigned char *listed = ctx->mask_listed;
 
-    // Forward, level by level (k heights placed).  reach and complete are
-    // all zero outside the sets listed.
+    // Forward, level by level (k heights placed).  reach, complete and
+    // listed are all zero outside the sets listed.
     int first[MAX_ORDER + 2];
     int nlisted = 1;
     list[0] = 0;
+    listed[0] = 1;
     reach[0] = 1;
     first[0] = 0;
     first[1] = 1;
     for (int k = 0; k < o; k++) {
         for (int j = first[k]; j < first[k + 1]; j++) {
-            int mask = list[j], tallest = masks.tallest[mask];
-            for (int f = 0; f < F; f++) {
-                unsigned int r = reach[mask * F + f];
-                if (!r) continue;
-                for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
-                    int bit = avail & -avail, next = mask | bit, h = masks.tallest[bit];
-                    int g = far_after(f, bit, full & ~next);
-                    if (g < 0) continue;
-                    unsigned int nr =
-                        (h > tallest ? r << 1 : r) & live[k + 1][h > tallest ? h : tallest];
-                    if (!nr) continue;
-                    bool unlisted = true;
-                    for (int e = 0; e < F && unlisted; e++) unlisted = !reach[next * F + e];
-                    if (unlisted) list[nlisted++] = next;
-                    reach[next * F + g] = static_cast<uint16_t>(reach[next * F + g] | nr);
+            const int mask = list[j], tallest = masks.tallest[mask];
+            const uint64_t r = reach[mask];
+            for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
+                const int bit = avail & -avail, next = mask | bit, rest = full & ~next;
+                const int h = masks.tallest[bit];
+                uint64_t nr = h > tallest ? r << 1 : r;
+                if (far && h > masks.tallest[rest]) nr <<= W;
+                // A tower has been seen from the start by now.
+                uint64_t near_ok = (live[k + 1][h > tallest ? h : tallest] & ~1u) * repeat;
+                nr &= near_ok & far_ok[masks.size[rest]];
+                if (!nr) continue;
+                if (!listed[next]) {
+                    listed[next] = 1;
+                    list[nlisted++] = next;
                 }
+                reach[next] |= nr;
             }
         }
         first[k + 2] = nlisted;
     }
 
-    // Backward: the counts from which each state can still end showing c
-    // (and far), and the heights on some arrangement that does.
+    // Backward: the counts from which each set can still end on c and far,
+    // and the heights on some arrangement that does.
     int union_at[MAX_ORDER] = {0};
-    const int end = full * F + (WithFar ? far : 0);
-    if (reach[end]) complete[end] = static_cast<uint16_t>(1u << c);
+    if (reach[full]) complete[full] = uint64_t(1) << ((rows - 1) * W + c);
     for (int k = o - 1; k >= 0; k--)
         for (int j = first[k]; j < first[k + 1]; j++) {
-            int mask = list[j], tallest = masks.tallest[mask];
-            for (int f = 0; f < F; f++) {
-                unsigned int r = reach[mask * F + f], done = 0;
-                if (!r) continue;
-                for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
-                    int bit = avail & -avail, next = mask | bit;
-                    int g = far_after(f, bit, full & ~next);
-                    if (g < 0) continue;
-                    unsigned int after = complete[next * F + g];
-                    unsigned int before = masks.tallest[bit] > tallest ? after >> 1 : after;
-                    done |= before;
-                    if (before & r) union_at[k] |= bit;
-                }
-                complete[mask * F + f] = static_cast<uint16_t>(done);
+            const int mask = list[j], tallest = masks.tallest[mask];
+            const uint64_t r = reach[mask];
+            uint64_t done = 0;
+            for (int avail = allowed[k] & ~mask; avail; avail &= avail - 1) {
+                const int bit = avail & -avail, next = mask | bit;
+                uint64_t before = complete[next];
+                if (!before) continue;
+                const int h = masks.tallest[bit];
+                if (far && h > masks.tallest[full & ~next]) before >>= W;
+                if (h > tallest) before >>= 1;
+                done |= before;
+                if (before & r) union_at[k] |= bit;
             }
+            // Past the first cell no count from the start is 0; dropping
+            // those bits keeps the shifts above within their far count.
+            complete[mask] = k ? done & ~repeat : done;
         }
-    for (int j = 0; j < nlisted; j++)
-        for (int f = 0; f < F; f++) reach[list[j] * F + f] = complete[list[j] * F + f] = 0;
+    for (int j = 0; j < nlisted; j++) {
+        listed[list[j]] = 0;
+        reach[list[j]] = complete[list[j]] = 0;
+    }
 
     for (int k = 0; k < o; k++) allowed[k] = union_at[k];
     return union_at[0] != 0;
 }
 
 bool line_arrangements(towers_solver_ctx *ctx, int c, int *allowed) {
-    return arrangements<false>(ctx, c, 0, allowed);
+    return arrangements(ctx, c, 0, allowed);
 }
 
 // Whether a line looks like allowed, the possibilities that the line's
@@ -735,7 +749,7 @@ bool search_propagate(search &sr, search_node &nd) {
             if (line_known(seen, o, allowed)) continue;
             int kept[MAX_ORDER];
             std::memcpy(kept, allowed, sizeof(int) * o);
-            bool possible = a && b ? arrangements<true>(ctx, a, b, kept)
+            bool possible = a && b ? arrangements(ctx, a, b, kept)
                                    : line_arrangements(ctx, a ? a : b, kept);
             if (!possible) {
                 sr.failures[i]++;
@@ -838,10 +852,12 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     ctx.clues = clues;
     ctx.allowed = safe_array<int>(o);
     ctx.positions = safe_array<int>(o + 1);
-    const size_t states = (static_cast<size_t>(1) << o) * (MAX_ORDER + 1);
-    ctx.reach = safe_array<uint16_t>(states);
-    ctx.complete = safe_array<uint16_t>(states);
+    const size_t states = static_cast<size_t>(1) << o;
+    ctx.reach = safe_array<uint64_t>(states);
+    ctx.complete = safe_array<uint64_t>(states);
     ctx.mask_list = safe_array<int>(static_cast<size_t>(1) << o);
+    ctx.mask_listed = safe_array<unsigned char>(static_cast<size_t>(1) << o);
+    std::memset(ctx.mask_listed, 0, static_cast<size_t>(1) << o);
     ctx.line_cells = safe_array<int>(4 * static_cast<size_t>(o) * o);
     ctx.line_cube = safe_array<int>(4 * static_cast<size_t>(o) * o);
     for (int i = 0; i < 4 * o; i++)
@@ -850,8 +866,8 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
             ctx.line_cells[i * o + k] = cell;
             ctx.line_cube[i * o + k] = cube_at(o, cell, 1);
         }
-    std::memset(ctx.reach, 0, sizeof(uint16_t) * states);
-    std::memset(ctx.complete, 0, sizeof(uint16_t) * states);
+    std::memset(ctx.reach, 0, sizeof(uint64_t) * states);
+    std::memset(ctx.complete, 0, sizeof(uint64_t) * states);
     const size_t seen_words = 4 * static_cast<size_t>(o) * (o + 1);
     ctx.line_seen = safe_array<int>(seen_words);
     std::memset(ctx.line_seen, 0, sizeof(int) * seen_words);
@@ -881,6 +897,7 @@ int towers_solve(int o, const int *clues, unsigned char *grid, int maxdiff) {
     safe_free(ctx.line_seen);
     safe_free(ctx.pair_seen);
     safe_free(ctx.mask_list);
+    safe_free(ctx.mask_listed);
     safe_free(ctx.line_cells);
     safe_free(ctx.line_cube);
     return r;
