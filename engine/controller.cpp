@@ -650,6 +650,12 @@ void controller_fit_size(controller *c, int *w, int *h, bool user_size) {
 
 int controller_tile_size(const controller *c) { return c->tilesize; }
 
+void controller_freeze_animation(controller *c, float fraction) {
+    c->anim_pos = c->anim_time * fraction;
+    controller_redraw(c);
+    timerStop(c->host_handle);
+}
+
 void controller_redraw(controller *c) {
     if (c->statepos == 0 || !c->view || !c->cv) return;
     bool first = c->first_draw;

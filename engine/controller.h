@@ -65,6 +65,9 @@ bool controller_wants_status_line(const controller *c);
 char *controller_status_text(controller *c, const char *text);
 const char *controller_last_status(const controller *c);
 int controller_tile_size(const controller *c);
+// Stops a running animation at fraction (0 to 1) of its length, for a still
+// picture of it: redraws and stops the timer.
+void controller_freeze_animation(controller *c, float fraction);
 
 // Saved games.
 void controller_save(const controller *c, save_write_fn write, void *ctx);

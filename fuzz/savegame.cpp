@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/controller.h"
@@ -18,6 +19,20 @@ std::string save_text(const controller *c) {
     std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
     byte_buffer_clear(&b);
     return s;
+}
+
+// A game of each puzzle as saved text, generated once: every run starts
+// from a controller that holds it.
+const std::string &sample_save(const puzzle_ops *ops) {
+    static std::map<const puzzle_ops *, std::string> *saves = new std::map<const puzzle_ops *, std::string>;
+    auto it = saves->find(ops);
+    if (it == saves->end()) {
+        controller *c = controller_create(nullptr, ops, nullptr, nullptr);
+        controller_new_game(c);
+        it = saves->emplace(ops, save_text(c)).first;
+        controller_destroy(c);
+    }
+    return it->second;
 }
 
 }  // namespace
@@ -35,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!ops) ops = puzzle_catalogue[size % puzzle_catalogue_count()];
 
     controller *c = controller_create(nullptr, ops, nullptr, nullptr);
-    controller_new_game(c);
+    const std::string &start = sample_save(ops);
+    byte_cursor start_cur = {reinterpret_cast<const unsigned char *>(start.data()),
+                             static_cast<int>(start.size()), 0};
+    if (controller_load_save(c, byte_cursor_read, &start_cur)) std::abort();
     std::string before = save_text(c);
     cur.pos = 0;
     if (controller_load_save(c, byte_cursor_read, &cur)) {

@@ -3,6 +3,9 @@
 #include <cstring>
 
 const puzzle_ops *const puzzle_catalogue[] = {
+    &clusters,
+    &mathrax,
+    &range,
     &towers,
     nullptr,
 };
