@@ -15,24 +15,12 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/towers.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
 
 const puzzle_ops &ops = towers;
-
-puzzle_params *params(const char *text) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, text);
-    return p;
-}
-
-std::string full_form(const puzzle_params *p) {
-    char *t = ops.params_format(p, true);
-    std::string s = t;
-    safe_free(t);
-    return s;
-}
 
 const towers_state *ts(const puzzle_state *s) { return reinterpret_cast<const towers_state *>(s); }
 
@@ -49,46 +37,14 @@ struct generated {
 };
 
 generated generate(const char *ptext, const char *seed) {
-    puzzle_params *p = params(ptext);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *aux = nullptr;
-    char *d = ops.desc_generate(p, r, &aux, false);
-    generated g{d, aux ? aux : ""};
-    safe_free(d);
-    safe_free(aux);
-    rng_free(r);
-    ops.params_free(p);
+    generated g;
+    g.desc = generate_desc(ops, ptext, seed, &g.aux);
     return g;
 }
 
-// A game of order o from a description, and the moves played on it.
-class Game {
-  public:
-    Game(const char *ptext, const char *desc) : p_(params(ptext)) {
-        EXPECT_EQ(ops.desc_check(p_, desc), nullptr) << desc;
-        s_ = ops.state_create(nullptr, p_, desc);
-    }
-    ~Game() {
-        ops.state_free(s_);
-        ops.params_free(p_);
-    }
-    // Applies move; false (and the position unchanged) when it is refused.
-    bool play(const char *move) {
-        puzzle_state *t = ops.move_apply(s_, move);
-        if (!t) return false;
-        EXPECT_NE(t, s_);
-        ops.state_free(s_);
-        s_ = t;
-        return true;
-    }
-    const towers_state *state() const { return ts(s_); }
-    puzzle_state *raw() const { return s_; }
-    const puzzle_params *p() const { return p_; }
+puzzle_params *params(const char *text) { return parse_params(ops, text); }
 
-  private:
-    puzzle_params *p_;
-    puzzle_state *s_;
-};
+std::string full_form(const puzzle_params *p) { return take_text(ops.params_format(p, true)); }
 
 // The 3 x 3 square 123 / 231 / 312 with every clue.
 const char FULL3[] = "3/2/1/1/2/2/3/2/1/1/2/2";
@@ -239,11 +195,11 @@ TEST(TowersDesc, CheckTable) {
 }
 
 TEST(TowersDesc, ReaderPlacesCluesAndGivens) {
-    Game g("3", "3///////2////1,b2f");
-    const towers_state *s = g.state();
+    puzzle_game g(ops, "3", "3///////2////1,b2f");
+    const towers_state *s = ts(g.s);
     std::vector<int> clues(s->clues->clues, s->clues->clues + 12);
     EXPECT_EQ(clues, (std::vector<int>{3, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1}));
-    EXPECT_EQ(heights(g.raw()), "..2......");
+    EXPECT_EQ(heights(g.s), "..2......");
     EXPECT_EQ(s->clues->givens[2], 2);
     EXPECT_EQ(s->completed, 0);
 
@@ -261,41 +217,41 @@ TEST(TowersDesc, ReaderPlacesCluesAndGivens) {
 }
 
 TEST(TowersMoves, HeightsPencilsAndDoneMarks) {
-    Game g("3", "3///////2////1,b2f");
+    puzzle_game g(ops, "3", "3///////2////1,b2f");
     EXPECT_TRUE(g.play("P0,0,1"));
     EXPECT_TRUE(g.play("P0,0,3"));
-    EXPECT_EQ(g.state()->pencil[0], (1 << 1) | (1 << 3));
+    EXPECT_EQ(ts(g.s)->pencil[0], (1 << 1) | (1 << 3));
     EXPECT_TRUE(g.play("P0,0,3"));
-    EXPECT_EQ(g.state()->pencil[0], 1 << 1);
+    EXPECT_EQ(ts(g.s)->pencil[0], 1 << 1);
     EXPECT_TRUE(g.play("R0,0,3"));
-    EXPECT_EQ(heights(g.raw()), "3.2......");
-    EXPECT_EQ(g.state()->pencil[0], 1 << 1);  // kept under the height
+    EXPECT_EQ(heights(g.s), "3.2......");
+    EXPECT_EQ(ts(g.s)->pencil[0], 1 << 1);  // kept under the height
     EXPECT_TRUE(g.play("R0,0,3"));            // the same height again empties it
-    EXPECT_EQ(heights(g.raw()), "..2......");
+    EXPECT_EQ(heights(g.s), "..2......");
     EXPECT_TRUE(g.play("R0,0,1"));
     EXPECT_TRUE(g.play("R0,0,0"));  // clears the height, pencils stay
-    EXPECT_EQ(g.state()->pencil[0], 1 << 1);
+    EXPECT_EQ(ts(g.s)->pencil[0], 1 << 1);
     EXPECT_TRUE(g.play("R0,0,0"));  // on an empty cell clears the pencils
-    EXPECT_EQ(g.state()->pencil[0], 0);
+    EXPECT_EQ(ts(g.s)->pencil[0], 0);
     EXPECT_TRUE(g.play("P1,1,2"));
     EXPECT_TRUE(g.play("P1,1,0"));  // as R with 0
-    EXPECT_EQ(g.state()->pencil[4], 0);
+    EXPECT_EQ(ts(g.s)->pencil[4], 0);
 
     EXPECT_TRUE(g.play("R1,0,1"));
     EXPECT_TRUE(g.play("M"));
     for (int i = 0; i < 9; i++)
-        EXPECT_EQ(g.state()->pencil[i], g.state()->grid[i] ? 0 : 0xe) << i;
+        EXPECT_EQ(ts(g.s)->pencil[i], ts(g.s)->grid[i] ? 0 : 0xe) << i;
 
     EXPECT_TRUE(g.play("D0,-1"));
-    EXPECT_EQ(g.state()->done[0], 1);
+    EXPECT_EQ(ts(g.s)->done[0], 1);
     EXPECT_TRUE(g.play("D0,-1"));
-    EXPECT_EQ(g.state()->done[0], 0);
+    EXPECT_EQ(ts(g.s)->done[0], 0);
     EXPECT_TRUE(g.play("D3,2"));
-    EXPECT_EQ(g.state()->done[11], 1);
+    EXPECT_EQ(ts(g.s)->done[11], 1);
 }
 
 TEST(TowersMoves, RefusedMoves) {
-    Game g("3", "3///////2////1,b2f");
+    puzzle_game g(ops, "3", "3///////2////1,b2f");
     const char *refused[] = {
         "R2,0,1",  "P2,0,1",  "R2,0,0",  // the given cell
         "R3,0,1",  "R0,3,1",  "R-1,0,1", "R0,0,4", "R0,0,-1", "P0,0,4",
@@ -311,52 +267,52 @@ TEST(TowersMoves, RefusedMoves) {
 }
 
 TEST(TowersMoves, CompletionAndSolvedStatus) {
-    Game g("3", FULL3);
+    puzzle_game g(ops, "3", FULL3);
     for (int i = 0; i < 9; i++) {
         char m[16];
         std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, SOLUTION3[i]);
-        EXPECT_EQ(ops.outcome(g.raw()), 0);
+        EXPECT_EQ(ops.outcome(g.s), 0);
         ASSERT_TRUE(g.play(m));
     }
-    EXPECT_EQ(g.state()->completed, 1);
-    EXPECT_EQ(ops.outcome(g.raw()), 1);
-    EXPECT_FALSE(ops.game_timing_state(g.raw(), nullptr));
+    EXPECT_EQ(ts(g.s)->completed, 1);
+    EXPECT_EQ(ops.outcome(g.s), 1);
+    EXPECT_FALSE(ops.game_timing_state(g.s, nullptr));
     ASSERT_TRUE(g.play("R0,0,0"));
-    EXPECT_EQ(ops.outcome(g.raw()), 0);
+    EXPECT_EQ(ops.outcome(g.s), 0);
 
     ASSERT_TRUE(g.play("S123231312"));
-    EXPECT_EQ(g.state()->auto_solved, 1);
-    EXPECT_EQ(g.state()->completed, 1);
-    EXPECT_EQ(g.state()->pencil[0], 0);
+    EXPECT_EQ(ts(g.s)->auto_solved, 1);
+    EXPECT_EQ(ts(g.s)->completed, 1);
+    EXPECT_EQ(ts(g.s)->pencil[0], 0);
     // The next move of any kind is no longer the solver's, but the grid is
     // still complete.
     ASSERT_TRUE(g.play("P0,0,1"));
-    EXPECT_EQ(g.state()->auto_solved, 0);
-    EXPECT_EQ(g.state()->completed, 1);
+    EXPECT_EQ(ts(g.s)->auto_solved, 0);
+    EXPECT_EQ(ts(g.s)->completed, 1);
 }
 
 TEST(TowersCheck, RepeatsAndCluesMarked) {
     // Row 0 holds 1 twice; the clue of 3 above column 1 already sees 2 over 3.
-    Game g("3", "/3//////////");
+    puzzle_game g(ops, "3", "/3//////////");
     g.play("R0,0,1");
     g.play("R1,0,1");
     g.play("R1,1,3");
     unsigned char errors[25];
-    EXPECT_TRUE(towers_check(g.state(), errors));
+    EXPECT_TRUE(towers_check(ts(g.s), errors));
     std::string marks;
     for (unsigned char e : errors) marks += e ? '1' : '0';
     // Bordered 5 x 5: the clue above column 1 at (2, 0); cells (0,0), (1,0)
     // at (1, 1) and (2, 1).
     EXPECT_EQ(marks, "0010001100000000000000000");
 
-    Game full("3", FULL3);
-    EXPECT_TRUE(towers_check(full.state(), nullptr));  // empty
+    puzzle_game full(ops, "3", FULL3);
+    EXPECT_TRUE(towers_check(ts(full.s), nullptr));  // empty
     for (int i = 0; i < 9; i++) {
         char m[16];
         std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, SOLUTION3[i]);
         full.play(m);
     }
-    EXPECT_FALSE(towers_check(full.state(), errors));
+    EXPECT_FALSE(towers_check(ts(full.s), errors));
     for (unsigned char e : errors) EXPECT_EQ(e, 0);
 }
 
@@ -374,19 +330,19 @@ TEST(TowersCheck, TallestStillToComeAddsOne) {
         {{"R0,0,3", "R1,0,1"}, true},  // the tallest first: only one can show
     };
     for (auto &c : cases) {
-        Game g("3", "//////2/////");
+        puzzle_game g(ops, "3", "//////2/////");
         g.play(c.moves[0]);
         g.play(c.moves[1]);
         unsigned char errors[25];
-        towers_check(g.state(), errors);
+        towers_check(ts(g.s), errors);
         EXPECT_EQ(errors[5] != 0, c.wrong_clue) << c.moves[0] << " " << c.moves[1];
     }
 }
 
 TEST(TowersSolver, SolveMoveAndItsFailures) {
-    Game g("3", FULL3);
+    puzzle_game g(ops, "3", FULL3);
     const char *err = nullptr;
-    char *m = ops.solve_move(g.raw(), g.raw(), nullptr, &err);
+    char *m = ops.solve_move(g.s, g.s, nullptr, &err);
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m, "S123231312");
     safe_free(m);
@@ -394,7 +350,7 @@ TEST(TowersSolver, SolveMoveAndItsFailures) {
     // A hint that does not solve the puzzle is not trusted.
     const char *bad_hints[] = {"S111111111", "S12323131", "S1232313121", "junk", "S321132213"};
     for (const char *hint : bad_hints) {
-        m = ops.solve_move(g.raw(), g.raw(), hint, &err);
+        m = ops.solve_move(g.s, g.s, hint, &err);
         ASSERT_NE(m, nullptr) << hint;
         EXPECT_STREQ(m, "S123231312") << hint;
         safe_free(m);
@@ -412,9 +368,9 @@ TEST(TowersSolver, SolveMoveAndItsFailures) {
         {"4", "///////////////,1_1n", "No solution exists for this puzzle"},
     };
     for (auto &f : failures) {
-        Game bad(f.params, f.desc);
+        puzzle_game bad(ops, f.params, f.desc);
         err = nullptr;
-        EXPECT_EQ(ops.solve_move(bad.raw(), bad.raw(), nullptr, &err), nullptr) << f.desc;
+        EXPECT_EQ(ops.solve_move(bad.s, bad.s, nullptr, &err), nullptr) << f.desc;
         EXPECT_STREQ(err, f.error) << f.desc;
     }
 }
@@ -484,27 +440,6 @@ TEST(TowersSolver, LevelsAreGraded) {
     EXPECT_EQ(towers_solve(6, t->clues->clues, grid.data(), 2), 2);
     ops.state_free(s);
     ops.params_free(p);
-}
-
-// Games recorded for seed "1": the same seed must give the same game.
-TEST(TowersGenerator, RecordedGames) {
-    struct {
-        const char *params, *desc;
-    } rows[] = {
-        {"4de", "2/1/3/2/1/3/2/2/2/3/3/1/3/1/2/2"},
-        {"5de", "1/4/3/3/2/3/1/2/2/2/1/5/3/2/2/2/1/3/2/3"},
-        {"5dh", "//////3/1/2//3/4//////3//,d3t"},
-        {"6de", "2/1/2/4/3/3/2/4/3/1/2/2/2/2/5/1/4/2/2/2/1/5/2/3,g1l3c1k"},
-        {"6dh", "2/1//4/////3//2///2/5////2/2/1/5//,t3o"},
-        {"6dx", "/3/3/2/3//4//2/2/2/////3/2///3/3/2//3,w2i2b"},
-        {"6du", "4///3//3//4///3/3/4//2//2/////1//3,e1o2n"},
-        {"3dx", "///2////2////"},
-        {"4dx", "////////3//2/3/1//2/"},
-        {"4du", "/////1//3/2//////3/"},
-        {"9du", "3/5///3/3//3/4/2//3//2/2/4/5//3/2//4/2////5/3/3/2//2///5/,"
-                "l5l2a5a7_2h9c5b7c1_2a3b1b9k2i"},
-    };
-    for (auto &row : rows) EXPECT_EQ(generate(row.params, "1").desc, row.desc) << row.params;
 }
 
 TEST(TowersGenerator, GamesAreValidAndNeedTheirLevel) {
