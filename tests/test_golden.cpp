@@ -184,6 +184,15 @@ const std::vector<golden_row> golden_rows = {
      "4///3//3//4///3/3/4//2//2/////1//3,e1o2n"},
     {"Towers", "6du", "tessivane",
      "3//3/4///////3///3/3///////5//2,p2l4f"},
+    {"Towers", "3dx", "1",
+     "///2////2////"},
+    {"Towers", "4dx", "1",
+     "////////3//2/3/1//2/"},
+    {"Towers", "4du", "1",
+     "/////1//3/2//////3/"},
+    {"Towers", "9du", "1",
+     "3/5///3/3//3/4/2//3//2/2/4/5//3/2//4/2////5/3/3/2//2///5/,"
+     "l5l2a5a7_2h9c5b7c1_2a3b1b9k2i"},
 };
 
 // The description a new game with this seed text generates.
