@@ -6,6 +6,7 @@
 
 extern const puzzle_ops clusters;
 extern const puzzle_ops range;
+extern const puzzle_ops salad;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];
