@@ -824,7 +824,7 @@ bool apply_cell_move(salad_state *s, bool pencil, int cell, char c) {
             s->pencil[cell] ^= 1 << (k - 1);
         else if (c == SALAD_CROSS)
             s->pencil[cell] ^= 1 << n;
-        else if (mark == 0)
+        else if (mark == 0 || fixed_ball)
             mark = SALAD_BALL;
         else if (mark == SALAD_BALL)
             mark = 0;
@@ -841,8 +841,8 @@ bool apply_cell_move(salad_state *s, bool pencil, int cell, char c) {
         mark = mark == SALAD_CROSS ? 0 : SALAD_CROSS;
     } else {
         // A ball: a symbol gives way to it, and an empty cell's ball
-        // comes and goes.
-        if (grid)
+        // comes and goes, unless the ball is given.
+        if (grid || fixed_ball)
             mark = SALAD_BALL;
         else
             mark = mark == SALAD_BALL ? 0 : SALAD_BALL;
