@@ -299,17 +299,30 @@ void state_release(salad_state *s) {
     safe_free(s);
 }
 
-// The cell index of position p along the line of border clue b, counted
-// from the clue's side.
-int border_cell(int o, int b, int p) {
-    const int side = b / o, i = b % o;
-    switch (side) {
-    case 0: return p * o + i;            // top: down column i
-    case 1: return i * o + p;            // left: along row i
-    case 2: return (o - 1 - p) * o + i;  // bottom: up column i
-    default: return i * o + o - 1 - p;   // right: back along row i
+// One line of cells walked in order: the index of its p-th cell in the
+// position's arrays, and the offset of that cell's digits in the cube.
+struct line_walk {
+    int cell0, cell_step, cube0, cube_step;
+    int cell(int p) const { return cell0 + p * cell_step; }
+    int cube(int p) const { return cube0 + p * cube_step; }
+};
+
+// The line of border clue b, walked from the clue's side: down a column
+// from the top, along a row from the left, up from the bottom, back from
+// the right.
+inline line_walk border_walk(int o, int b) {
+    const int i = b % o;
+    switch (b / o) {
+    case 0: return {i, o, i * o * o, o};                                       // down column i
+    case 1: return {i * o, 1, i * o, o * o};                                   // along row i
+    case 2: return {(o - 1) * o + i, -o, (i * o + o - 1) * o, -o};             // up column i
+    default: return {i * o + o - 1, -1, ((o - 1) * o + i) * o, -o * o};        // back along row i
     }
 }
+
+// The cell index of position p along the line of border clue b, counted
+// from the clue's side.
+int border_cell(int o, int b, int p) { return border_walk(o, b).cell(p); }
 
 bool holds_symbol(const salad_state *s, int cell) {
     return s->grid[cell] >= 1 && s->grid[cell] <= s->params.n;
@@ -492,15 +505,9 @@ struct salad_solver_ctx {
     int o, n;
 };
 
-inline unsigned char *cube_at(lsq_solver *sv, int cell) {
-    const int o = sv->o;
-    return sv->cube + ((cell % o) * o + cell / o) * o;
-}
-
-// Rules out the digits lo .. hi (1-based) in a cell; returns how many were
-// still possible.
-int remove_digits(lsq_solver *sv, int cell, int lo, int hi) {
-    unsigned char *c = cube_at(sv, cell);
+// Rules out the digits lo .. hi (1-based) in one cell's cube entries;
+// returns how many were still possible.
+int remove_digits(unsigned char *c, int lo, int hi) {
     int removed = 0;
     for (int d = lo; d <= hi; d++)
         if (c[d - 1]) {
@@ -510,22 +517,30 @@ int remove_digits(lsq_solver *sv, int cell, int lo, int hi) {
     return removed;
 }
 
+int remove_digits(lsq_solver *sv, int cell, int lo, int hi) {
+    const int o = sv->o;
+    return remove_digits(sv->cube + ((cell % o) * o + cell / o) * o, lo, hi);
+}
+
 // Marks as a ball every unmarked cell that can only hold a symbol, and as a
 // cross every one that can hold none.
 int salad_marks_from_cube(lsq_solver *sv, salad_solver_ctx *ctx) {
     const int o = ctx->o, n = ctx->n;
     if (o == n) return 0;
+    uint8_t *marks = ctx->s->marks;
     int set = 0;
-    for (int cell = 0; cell < o * o; cell++) {
-        if (ctx->s->marks[cell]) continue;
-        const unsigned char *c = cube_at(sv, cell);
-        bool symbol = false, empty = false;
-        for (int d = 1; d <= o; d++)
-            if (c[d - 1]) (d <= n ? symbol : empty) = true;
-        if (symbol && empty) continue;
-        ctx->s->marks[cell] = symbol ? SALAD_BALL : SALAD_CROSS;
-        set++;
-    }
+    const unsigned char *c = sv->cube;
+    for (int x = 0; x < o; x++)
+        for (int y = 0; y < o; y++, c += o) {
+            uint8_t &mark = marks[y * o + x];
+            if (mark) continue;
+            bool symbol = false, empty = false;
+            for (int d = 0; d < n && !symbol; d++) symbol = c[d] != 0;
+            for (int d = n; d < o && !empty; d++) empty = c[d] != 0;
+            if (symbol && empty) continue;
+            mark = symbol ? SALAD_BALL : SALAD_CROSS;
+            set++;
+        }
     return set;
 }
 
@@ -536,19 +551,20 @@ int salad_line_rule(lsq_solver *sv, salad_solver_ctx *ctx) {
     const uint8_t *marks = ctx->s->marks;
     int removed = 0;
     for (int line = 0; line < 2 * o; line++) {
-        auto cell_of = [&](int j) { return line < o ? line * o + j : j * o + (line - o); };
+        // Rows as seen from the left, then columns as seen from the top.
+        const line_walk w = line < o ? border_walk(o, o + line) : border_walk(o, line - o);
         int crosses = 0, balls = 0;
         for (int j = 0; j < o; j++) {
-            crosses += marks[cell_of(j)] == SALAD_CROSS;
-            balls += marks[cell_of(j)] == SALAD_BALL;
+            const uint8_t m = marks[w.cell(j)];
+            crosses += m == SALAD_CROSS;
+            balls += m == SALAD_BALL;
         }
+        const bool symbols_only = crosses == o - n, empties_only = balls == n;
+        if (!symbols_only && !empties_only) continue;
         for (int j = 0; j < o; j++) {
-            const int cell = cell_of(j);
-            if (marks[cell]) continue;
-            if (crosses == o - n)
-                removed += remove_digits(sv, cell, n + 1, o);
-            else if (balls == n)
-                removed += remove_digits(sv, cell, 1, n);
+            if (marks[w.cell(j)]) continue;
+            unsigned char *c = sv->cube + w.cube(j);
+            removed += symbols_only ? remove_digits(c, n + 1, o) : remove_digits(c, 1, n);
         }
     }
     return removed;
@@ -560,21 +576,23 @@ int salad_border_rule(lsq_solver *sv, salad_solver_ctx *ctx, int clue, int b) {
     if (!clue) return 0;
     const int o = ctx->o, n = ctx->n;
     const uint8_t *marks = ctx->s->marks;
+    const line_walk w = border_walk(o, b);
     // The most empty cells that can still precede the first symbol: the
     // crosses already found at the far end are not among them.
     int most = o - n;
-    for (int p = o - n; p < o; p++) most -= marks[border_cell(o, b, p)] == SALAD_CROSS;
+    for (int p = o - n; p < o; p++) most -= marks[w.cell(p)] == SALAD_CROSS;
     int removed = 0;
     bool all_crossed = true, forbidden = false;
     for (int p = 0; p < o; p++) {
-        const int cell = border_cell(o, b, p);
+        const uint8_t mark = marks[w.cell(p)];
+        unsigned char *c = sv->cube + w.cube(p);
         if (all_crossed) {
-            removed += remove_digits(sv, cell, 1, clue - 1);
-            removed += remove_digits(sv, cell, clue + 1, n);
+            removed += remove_digits(c, 1, clue - 1);
+            removed += remove_digits(c, clue + 1, n);
         }
-        if (forbidden) removed += remove_digits(sv, cell, clue, clue);
-        if (marks[cell] == SALAD_BALL || p + 1 > most) forbidden = true;
-        if (marks[cell] != SALAD_CROSS) all_crossed = false;
+        if (forbidden) removed += remove_digits(c, clue, clue);
+        if (mark == SALAD_BALL || p + 1 > most) forbidden = true;
+        if (mark != SALAD_CROSS) all_crossed = false;
     }
     return removed;
 }
