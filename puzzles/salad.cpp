@@ -313,10 +313,10 @@ struct line_walk {
 inline line_walk border_walk(int o, int b) {
     const int i = b % o;
     switch (b / o) {
-    case 0: return {i, o, i * o * o, o};                                       // down column i
-    case 1: return {i * o, 1, i * o, o * o};                                   // along row i
-    case 2: return {(o - 1) * o + i, -o, (i * o + o - 1) * o, -o};             // up column i
-    default: return {i * o + o - 1, -1, ((o - 1) * o + i) * o, -o * o};        // back along row i
+    case 0: return {i, o, i * o * o, o};                                 // down column i
+    case 1: return {i * o, 1, i * o, o * o};                             // along row i
+    case 2: return {(o - 1) * o + i, -o, (i * o + o - 1) * o, -o};       // up column i
+    default: return {i * o + o - 1, -1, ((o - 1) * o + i) * o, -o * o};  // back along row i
     }
 }
 
@@ -656,7 +656,9 @@ bool salad_solve(salad_state *s, int maxdiff) {
         return crosses == o * (o - n);
     }
 
-    lsq_user_solver_fn hooks[2] = {salad_hook, nullptr};
+    // The own rules run at level 0; the solver has no level above Tricky.
+    if (maxdiff > SALAD_TRICKY) maxdiff = SALAD_TRICKY;
+    lsq_user_solver_fn hooks[SALAD_TRICKY + 1] = {salad_hook, nullptr};
     const int r = lsq_solve(&sv, maxdiff, 0, 1, 1, 1, 10, hooks, accept_all, &ctx, ctx_copy,
                             ctx_free);
     lsq_release(&sv);

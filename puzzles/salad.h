@@ -41,9 +41,11 @@ struct salad_state {
 bool salad_lines_ok(const salad_state *s);
 
 // Solves s in place from its fixed entries, its border clues and the marks
-// it already carries, with the deductions allowed at maxdiff (-1: only the
-// rules on marks and lines, no latin-square deductions).  True when the
-// grid ends up complete and correct.
+// it already carries, with the deductions allowed at maxdiff (SALAD_NORMAL
+// or SALAD_TRICKY; a higher level counts as SALAD_TRICKY).  True when the
+// grid ends up complete, correct and true to every clue.  With maxdiff -1
+// only the rules on marks and lines run, and the result says whether they
+// find every empty cell.
 bool salad_solve(salad_state *s, int maxdiff);
 
 #endif
