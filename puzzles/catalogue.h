@@ -5,6 +5,7 @@
 #include "engine/puzzle.h"
 
 extern const puzzle_ops clusters;
+extern const puzzle_ops mathrax;
 extern const puzzle_ops range;
 extern const puzzle_ops salad;
 

@@ -11,6 +11,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -38,13 +39,6 @@ std::vector<preset_case> presets_of(const puzzle_ops *ops) {
     return out;
 }
 
-std::string save_text(const controller *c) {
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(c, byte_buffer_write, &b);
-    std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-    byte_buffer_clear(&b);
-    return s;
-}
 
 // Starts the game that the parameter text and seed give.
 void start_game(controller *c, const std::string &params, const char *seed) {
@@ -153,12 +147,10 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             }
             rng_free(r);
             EXPECT_EQ(rec.first_outside(w, h), "");
-            std::string saved = save_text(c);
+            std::string saved = saved_game_text(c);
             controller *d = controller_create(nullptr, ops, nullptr, nullptr);
-            byte_cursor cur = {reinterpret_cast<const unsigned char *>(saved.data()),
-                               static_cast<int>(saved.size()), 0};
-            EXPECT_EQ(controller_load_save(d, byte_cursor_read, &cur), nullptr);
-            EXPECT_EQ(save_text(d), saved);
+            EXPECT_EQ(load_game_text(d, saved), nullptr);
+            EXPECT_EQ(saved_game_text(d), saved);
             controller_destroy(d);
 
             if (ops->has_solver) {
