@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,9 +8,9 @@
 #include "engine/controller.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
-#include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/salad.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -19,67 +18,35 @@ namespace {
 const puzzle_ops &ops = salad;
 const int T = 40;
 
-puzzle_params *params(const char *text) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, text);
-    return p;
-}
+puzzle_params *params(const char *text) { return parse_params(ops, text); }
 
 const salad_params *sp(const puzzle_params *p) {
     return reinterpret_cast<const salad_params *>(p);
 }
 const salad_state *ss(const puzzle_state *s) { return reinterpret_cast<const salad_state *>(s); }
 
-std::string text_of(char *t) {
-    std::string s = t ? t : "(null)";
-    safe_free(t);
-    return s;
-}
+std::string text_of(char *t) { return take_text(t); }
 
 std::string generate(const char *text, const char *seed) {
-    puzzle_params *p = params(text);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *aux = nullptr;
-    std::string desc = text_of(ops.desc_generate(p, r, &aux, false));
-    EXPECT_EQ(aux, nullptr);
-    rng_free(r);
-    ops.params_free(p);
+    std::string aux;
+    std::string desc = generate_desc(ops, text, seed, &aux);
+    EXPECT_EQ(aux, "(null)");
     return desc;
 }
 
-// A game position with its parameters, interface state and view; moves
-// replace the position.
-struct game {
-    puzzle_params *p;
-    puzzle_state *s;
+// A game position with its interface state and view.
+struct game : puzzle_game {
     puzzle_ui *ui;
     puzzle_view *view;
-    game(const char *text, const char *desc) : p(params(text)) {
-        EXPECT_EQ(ops.desc_check(p, desc), nullptr) << desc;
-        s = ops.state_create(nullptr, p, desc);
+    game(const char *text, const char *desc) : puzzle_game(salad, text, desc) {
         ui = ops.ui_create(s);
         view = ops.view_create(nullptr, s);
     }
     ~game() {
         ops.view_free(nullptr, view);
         ops.ui_free(ui);
-        ops.state_free(s);
-        ops.params_free(p);
     }
     const salad_state *st() const { return ss(s); }
-    int o() const { return st()->params.o; }
-    // Applies a move; false (and no change) when it is refused.
-    bool play(const std::string &move) {
-        puzzle_state *t = ops.move_apply(s, move.c_str());
-        if (!t) return false;
-        if (t != s) ops.state_free(s);
-        s = t;
-        return true;
-    }
-    std::string solve(const char **error) {
-        *error = nullptr;
-        return text_of(ops.solve_move(s, s, nullptr, error));
-    }
     // An input code at the centre of cell (x, y); a move it makes is played.
     std::string input(int x, int y, int button, bool alt = false) {
         char *m = ops.input_to_move(s, ui, view, (x + 1) * T + T / 2, (y + 1) * T + T / 2,
