@@ -7,6 +7,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mathrax,
     &mines,
     &range,
+    &salad,
     &towers,
     nullptr,
 };

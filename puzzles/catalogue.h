@@ -8,6 +8,7 @@ extern const puzzle_ops clusters;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
+extern const puzzle_ops salad;
 extern const puzzle_ops towers;
 
 // Null-terminated, sorted by title (strcmp).
