@@ -4,7 +4,11 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &clusters,
+    &mathrax,
+    &mines,
     &range,
+    &salad,
+    &towers,
     &unequal,
     nullptr,
 };

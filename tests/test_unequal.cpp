@@ -14,6 +14,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/unequal.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -22,37 +23,21 @@ const puzzle_ops &ops = unequal;
 
 struct params_ptr {
     puzzle_params *p;
-    explicit params_ptr(const char *text) : p(ops.params_default()) { ops.params_parse(p, text); }
+    explicit params_ptr(const char *text) : p(parse_params(ops, text)) {}
     ~params_ptr() { ops.params_free(p); }
 };
 
-std::string take(char *text) {
-    std::string s = text ? text : "<null>";
-    safe_free(text);
-    return s;
-}
+std::string take(char *text) { return take_text(text); }
 
 std::string check_text(const char *err) { return err ? err : ""; }
 
 const unequal_state *U(const puzzle_state *s) { return reinterpret_cast<const unequal_state *>(s); }
 unequal_state *Umut(puzzle_state *s) { return reinterpret_cast<unequal_state *>(s); }
 
-// A position of the game params:desc, owned by the fixture.
-struct game {
-    params_ptr params;
-    puzzle_state *s;
-    game(const char *p, const char *desc) : params(p) {
-        EXPECT_EQ(check_text(ops.desc_check(params.p, desc)), "") << desc;
-        s = ops.state_create(nullptr, params.p, desc);
-    }
-    ~game() { ops.state_free(s); }
-    // Applies a move that must apply, and keeps the new position.
-    void play(const char *move) {
-        puzzle_state *t = ops.move_apply(s, move);
-        ASSERT_NE(t, nullptr) << move;
-        if (t != s) ops.state_free(s);
-        s = t;
-    }
+// A position of the game params:desc whose moves must apply.
+struct game : puzzle_game {
+    game(const char *params, const char *desc) : puzzle_game(unequal, params, desc) {}
+    void play(const char *move) { ASSERT_TRUE(puzzle_game::play(move)) << move; }
     const unequal_state *st() const { return U(s); }
     int digit(int x, int y) const { return st()->digits[y * st()->order + x]; }
     int flags(int x, int y) const { return st()->flags[y * st()->order + x]; }
@@ -63,14 +48,7 @@ struct game {
 };
 
 std::string generate(const char *params, const char *seed, std::string *aux = nullptr) {
-    params_ptr p(params);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *a = nullptr;
-    std::string desc = take(ops.desc_generate(p.p, r, &a, false));
-    std::string auxtext = take(a);
-    if (aux) *aux = auxtext;
-    rng_free(r);
-    return desc;
+    return generate_desc(ops, params, seed, aux);
 }
 
 }  // namespace
@@ -413,7 +391,7 @@ TEST(UnequalSolver, SolveMoveAgreesWithGuessingSolve) {
                 unequal_state *t = Umut(ops.state_copy(g.s));
                 const int res = unequal_solve(t, UNEQUAL_DIFF_RECURSIVE);
                 outcomes[res < 0 ? 0 : res == 1 ? 1 : 2]++;
-                std::string want = "<null>";
+                std::string want = "(null)";
                 if (res > 0) {
                     want = "S";
                     for (int i = 0; i < o * o; i++) want += static_cast<char>('0' + t->digits[i]);
@@ -492,10 +470,10 @@ struct ui_game : game {
     puzzle_ui *ui;
     puzzle_view *view;
     int T = 32, G = 16;
-    ui_game(const char *p, const char *desc) : game(p, desc) {
+    ui_game(const char *params, const char *desc) : game(params, desc) {
         ui = ops.ui_create(s);
         view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, params.p, T);
+        ops.view_set_tile(nullptr, view, p, T);
     }
     ~ui_game() {
         ops.view_free(nullptr, view);
@@ -574,7 +552,7 @@ TEST(UnequalInput, DigitFirstAndCellFirst) {
     EXPECT_EQ(g.input(10000, -10000, INPUT_PRESS_SECONDARY), "ui");
 
     // Without a tile size nothing is a cell, and nothing divides by zero.
-    ops.view_set_tile(nullptr, g.view, g.params.p, 0);
+    ops.view_set_tile(nullptr, g.view, g.p, 0);
     EXPECT_EQ(g.input(5, 5, INPUT_PRESS_PRIMARY), "ui");
 }
 
