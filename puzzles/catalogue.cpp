@@ -5,7 +5,12 @@
 const puzzle_ops *const puzzle_catalogue[] = {
     &clusters,
     &keen,
+    &mathrax,
+    &mines,
     &range,
+    &salad,
+    &towers,
+    &unequal,
     nullptr,
 };
 

@@ -12,6 +12,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/range.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -19,57 +20,23 @@ namespace {
 const puzzle_ops &ops = range;
 const int T = 32;
 
-puzzle_params *params(const char *text) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, text);
-    return p;
-}
+puzzle_params *params(const char *text) { return parse_params(ops, text); }
 
 const range_state *rs(const puzzle_state *s) { return reinterpret_cast<const range_state *>(s); }
 
-std::string text_of(char *t) {
-    std::string s = t ? t : "(null)";
-    safe_free(t);
-    return s;
-}
+std::string text_of(char *t) { return take_text(t); }
 
 std::string generate(const char *size, const char *seed) {
-    puzzle_params *p = params(size);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *aux = nullptr;
-    std::string desc = text_of(ops.desc_generate(p, r, &aux, false));
-    EXPECT_EQ(aux, nullptr);
-    rng_free(r);
-    ops.params_free(p);
+    std::string aux;
+    std::string desc = generate_desc(ops, size, seed, &aux);
+    EXPECT_EQ(aux, "(null)");
     return desc;
 }
 
-// A game position with its parameters; moves replace the position.
-struct game {
-    puzzle_params *p;
-    puzzle_state *s;
-    game(const char *size, const char *desc) : p(params(size)) {
-        EXPECT_EQ(ops.desc_check(p, desc), nullptr) << desc;
-        s = ops.state_create(nullptr, p, desc);
-    }
-    ~game() {
-        ops.state_free(s);
-        ops.params_free(p);
-    }
+struct game : puzzle_game {
+    game(const char *size, const char *desc) : puzzle_game(range, size, desc) {}
     const range_state *st() const { return rs(s); }
     int w() const { return st()->w; }
-    // Applies a move; false (and no change) when it is refused.
-    bool play(const std::string &move) {
-        puzzle_state *t = ops.move_apply(s, move.c_str());
-        if (!t) return false;
-        if (t != s) ops.state_free(s);
-        s = t;
-        return true;
-    }
-    std::string solve(const char **error) {
-        *error = nullptr;
-        return text_of(ops.solve_move(s, s, nullptr, error));
-    }
     // One character per cell: '.' undecided, 'o' dotted, '#' black, '*' a number.
     std::string cells() const {
         std::string g;
