@@ -786,6 +786,28 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     return masks;
 }
 
+// The digits still possible in the cell whose o cube entries start at
+// cube, as bits 1 .. o.  From order 8 on, the first eight entries are
+// read as one word (every cell has at least that many entries after it).
+int candidates(const unsigned char *cube, int o) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (o >= 8) {
+        uint64_t w;
+        std::memcpy(&w, cube, 8);
+        const uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
+        // The top bit of each byte: whether the byte is non-zero.
+        const uint64_t nonzero = (((w & low7) + low7) | w) & ~low7;
+        // Gathers those eight bits into the top byte, byte i to bit i.
+        int m = static_cast<int>(((nonzero >> 7) * 0x0102040810204080ULL) >> 56) << 1;
+        for (int n = 9; n <= o; n++) m |= (cube[n - 1] != 0) << n;
+        return m;
+    }
+#endif
+    int m = 0;
+    for (int n = 1; n <= o; n++) m |= (cube[n - 1] != 0) << n;
+    return m;
+}
+
 // The cage deductions.  Mode 0: every cell of a cage keeps only digits that
 // some assignment of the cage uses anywhere; mode 1: only digits that some
 // assignment puts in that cell; mode 2: a digit that every assignment puts
@@ -797,12 +819,7 @@ int keen_cage_deduce(lsq_solver *s, keen_solver_ctx *ctx, int mode) {
     for (int c = 0; c < ctx->ncages; c++) {
         const int first = ctx->cage_start[c], k = ctx->cage_start[c + 1] - first;
         const int *cells = ctx->cells.data() + first;
-        for (int i = 0; i < k; i++) {
-            const unsigned char *cube = s->cube + cells[i] * o;
-            int m = 0;
-            for (int n = 1; n <= o; n++) m |= (cube[n - 1] != 0) << n;
-            cand[i] = m;
-        }
+        for (int i = 0; i < k; i++) cand[i] = candidates(s->cube + cells[i] * o, o);
         const int *masks = cage_masks(ctx, c, mode);
         if (!masks) return -1;
 
