@@ -95,19 +95,18 @@ const char rules[] =
     "Thick lines divide the grid into blocks. The top left square of each block "
     "shows a number and an operation, and the digits of the block must combine "
     "to that number by that operation: added together (+), multiplied together "
-    "(\xC3\x97 or *), or, in a block of two squares, the larger digit minus the "
-    "smaller (\xE2\x88\x92 or -) or the larger divided by the smaller (\xC3\xB7 or /). "
-    "In the multiplication-only variant every number is a product and no "
-    "operation is shown. A digit may appear more than "
-    "once in a block, as long as the repeats stand in different rows and "
-    "columns.\n\n"
+    "(*), or, in a block of two squares, the larger digit minus the smaller (-) "
+    "or the larger divided by the smaller (/). In the multiplication-only "
+    "variant every number is a product and no operation is shown. A digit may "
+    "appear more than once in a block, as long as the repeats stand in "
+    "different rows and columns.\n\n"
     "Tap a square to highlight it, then press a digit key to enter that digit, "
-    "or the clear key to empty it. A long tap highlights a square for pencil "
-    "marks instead: the digit keys then note or remove candidates in it. The "
-    "Add key pencils every digit into every empty square. Press a digit key "
-    "with nothing highlighted to choose it, and each tap then enters it, each "
-    "long tap pencils it. Repeated digits and blocks whose clue is not met are "
-    "shaded dark.";
+    "or the clear key to empty it. A long tap highlights an empty square for "
+    "pencil marks instead: the digit keys then note or remove candidates in it. "
+    "The pencil key notes every digit in every empty square. Press a digit key "
+    "with nothing highlighted to choose it: each tap then enters it, and each "
+    "long tap pencils it. Repeated digits, and blocks whose clue is not met, "
+    "are shaded dark.";
 
 puzzle_params *params_new(int o, int diff, bool mult) {
     keen_params *p = static_cast<keen_params *>(safe_malloc(sizeof(keen_params)));
