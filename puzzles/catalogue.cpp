@@ -4,6 +4,7 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &clusters,
+    &solo,
     nullptr,
 };
 

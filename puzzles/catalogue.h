@@ -5,6 +5,7 @@
 #include "engine/puzzle.h"
 
 extern const puzzle_ops clusters;
+extern const puzzle_ops solo;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];

@@ -1,0 +1,349 @@
+// Solo's generator: blocks (random regions in jigsaw mode), killer cages, a
+// random solution, then clues taken away symmetrically while the solver
+// still manages within the difficulty asked for.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/memory.h"
+#include "lib/misc.h"
+#include "lib/random.h"
+#include "lib/regions.h"
+#include "lib/uf.h"
+#include "puzzles/solo/solo.h"
+
+int solo_symmetry_orbit(int c, int r, int x, int y, int symmetry, int *out) {
+    const int n = c * r - 1;
+    int k = 0;
+    auto add = [&](int ax, int ay) {
+        out[2 * k] = ax;
+        out[2 * k + 1] = ay;
+        k++;
+    };
+    add(x, y);
+    switch (symmetry) {
+    case 1: add(n - x, n - y); break;
+    case 2:
+        add(n - y, x);
+        add(y, n - x);
+        add(n - x, n - y);
+        break;
+    case 3: add(n - x, y); break;
+    case 4: add(y, x); break;
+    case 5:
+        add(n - x, y);
+        add(x, n - y);
+        add(n - x, n - y);
+        break;
+    case 6:
+        add(y, x);
+        add(n - x, n - y);
+        add(n - y, n - x);
+        break;
+    case 7:
+        add(n - x, y);
+        add(x, n - y);
+        add(n - x, n - y);
+        add(y, x);
+        add(y, n - x);
+        add(n - y, x);
+        add(n - y, n - x);
+        break;
+    default: break;
+    }
+    return k;
+}
+
+void solo_cage_sums(const solo_blocks *cages, const unsigned char *solution, int *sums) {
+    for (int i = 0; i < cages->area; i++) sums[i] = 0;
+    for (int k = 0; k < cages->nr_blocks; k++) {
+        if (cages->nr_squares[k] == 0) continue;
+        int total = 0, first = cages->blocks[k][0];
+        for (int i = 0; i < cages->nr_squares[k]; i++) {
+            total += solution[cages->blocks[k][i]];
+            first = std::min(first, cages->blocks[k][i]);
+        }
+        sums[first] = total;
+    }
+}
+
+namespace {
+
+struct fill_entry {
+    int x, y;
+    unsigned key;
+};
+
+// The search that fills a whole solution grid.
+struct solo_filler {
+    int cr;
+    const solo_blocks *blocks;
+    const solo_blocks *cages;  // or null
+    bool x;
+    unsigned char *grid;
+    std::vector<unsigned> row, col, blk, cage, diag;
+    std::vector<fill_entry> entries;
+    int nentries;
+    rng *r;
+
+    int cell_cage(int cell) const { return cages ? cages->whichblock[cell] : -1; }
+
+    void set(int x0, int y0, int n, bool on) {
+        const int cell = y0 * cr + x0;
+        const unsigned bit = 1u << n;
+        auto flip = [&](unsigned &m) { m = on ? m | bit : m & ~bit; };
+        flip(row[y0]);
+        flip(col[x0]);
+        flip(blk[blocks->whichblock[cell]]);
+        if (cell_cage(cell) >= 0) flip(cage[cell_cage(cell)]);
+        if (x) {
+            if (x0 == y0) flip(diag[0]);
+            if (x0 + y0 == cr - 1) flip(diag[1]);
+        }
+        grid[cell] = static_cast<unsigned char>(on ? n : 0);
+    }
+
+    unsigned used(int x0, int y0) const {
+        const int cell = y0 * cr + x0;
+        unsigned m = row[y0] | col[x0] | blk[blocks->whichblock[cell]];
+        if (cell_cage(cell) >= 0) m |= cage[cell_cage(cell)];
+        if (x) {
+            if (x0 == y0) m |= diag[0];
+            if (x0 + y0 == cr - 1) m |= diag[1];
+        }
+        return m;
+    }
+
+    int allowed(int x0, int y0, int *digits) const {
+        const unsigned m = used(x0, y0);
+        int k = 0;
+        for (int n = 1; n <= cr; n++)
+            if (!(m & (1u << n))) digits[k++] = n;
+        return k;
+    }
+
+    bool fill(int *budget) {
+        if (nentries == 0) return true;
+        if (*budget <= 0) return false;
+        (*budget)--;
+        int best = -1, fewest = cr + 1, digits[9];
+        for (int i = 0; i < nentries; i++) {
+            const int k = allowed(entries[i].x, entries[i].y, digits);
+            if (k < fewest || (k == fewest && entries[i].key < entries[best].key)) {
+                fewest = k;
+                best = i;
+            }
+        }
+        std::swap(entries[best], entries[nentries - 1]);
+        const fill_entry e = entries[nentries - 1];
+        int k = allowed(e.x, e.y, digits);
+        shuffle_array(digits, k, sizeof(int), r);
+        for (int i = 0; i < k; i++) {
+            set(e.x, e.y, digits[i], true);
+            nentries--;
+            if (fill(budget)) return true;
+            nentries++;
+            set(e.x, e.y, digits[i], false);
+        }
+        return false;
+    }
+};
+
+bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, bool x,
+                   unsigned char *grid, rng *r) {
+    solo_filler f;
+    f.cr = cr;
+    f.blocks = blocks;
+    f.cages = cages;
+    f.x = x;
+    f.grid = grid;
+    f.row.assign(static_cast<size_t>(cr), 0);
+    f.col.assign(static_cast<size_t>(cr), 0);
+    f.blk.assign(static_cast<size_t>(cr), 0);
+    f.cage.assign(cages ? static_cast<size_t>(cages->nr_blocks) : 0, 0);
+    f.diag.assign(2, 0);
+    f.r = r;
+    std::memset(grid, 0, static_cast<size_t>(cr) * cr);
+
+    std::vector<unsigned char> first(static_cast<size_t>(cr));
+    for (int i = 0; i < cr; i++) first[i] = static_cast<unsigned char>(i + 1);
+    shuffle_array(first.data(), cr, 1, r);
+    for (int i = 0; i < cr; i++) f.set(i, 0, first[i], true);
+
+    for (int y = 1; y < cr; y++)
+        for (int x0 = 0; x0 < cr; x0++) {
+            fill_entry e;
+            e.x = x0;
+            e.y = y;
+            e.key = rng_bits(r, 31);
+            f.entries.push_back(e);
+        }
+    f.nentries = static_cast<int>(f.entries.size());
+    int budget = cr * cr * cr * cr;
+    return f.fill(&budget);
+}
+
+// Cages of one or two cells, then every lone cell merged into a
+// neighbour's cage.  The record has room for cages of any size: merging has
+// no cap, and a cage that ends up larger than cr cannot be filled, which
+// the solution filler finds out.
+solo_blocks *lay_out_cages(int c, int r, int max_killer_level, rng *rg) {
+    const int cr = c * r, area = cr * cr;
+    solo_blocks *k = solo_blocks_new(c, r, area, area, area);
+    int *which = k->whichblock;
+    int count = 0, singles = 0;
+    for (int cell = 0; cell < area; cell++) {
+        if (which[cell] >= 0) continue;
+        which[cell] = count;
+        const unsigned v = rng_bits(rg, 4);
+        const int x = cell % cr, y = cell / cr;
+        bool alone = cell == area - 1 || v == 0 || (v <= 3 && max_killer_level > 0);
+        if (!alone) {
+            int partner;
+            if (x == cr - 1 || which[cell + 1] >= 0)
+                partner = y < cr - 1 ? cell + cr : -1;
+            else if (y < cr - 1)
+                partner = rng_bits(rg, 1) ? cell + 1 : cell + cr;
+            else
+                partner = cell + 1;
+            if (partner >= 0)
+                which[partner] = count;
+            else
+                alone = true;
+        }
+        if (alone) singles++;
+        count++;
+    }
+    k->nr_blocks = count;
+    solo_blocks_fill(k);
+
+    if (singles > 0 && max_killer_level > 0) {
+        int i = 0;
+        while (i < k->nr_blocks) {
+            if (k->nr_squares[i] != 1) {
+                i++;
+                continue;
+            }
+            const int u = k->blocks[i][0], x = u % cr, y = u / cr;
+            int nb;
+            if (u == area - 1)
+                nb = u - 1;
+            else if (x < cr - 1)
+                nb = y < cr - 1 ? (rng_bits(rg, 1) ? u + cr : u + 1) : u + 1;
+            else
+                nb = u + cr;
+            const int j = which[nb];
+            const int lo = std::min(i, j), hi = std::max(i, j);
+            for (int t = 0; t < k->nr_squares[hi]; t++) {
+                const int cell = k->blocks[hi][t];
+                k->blocks[lo][k->nr_squares[lo]++] = cell;
+                which[cell] = lo;
+            }
+            const int last = k->nr_blocks - 1;
+            if (hi != last) {
+                for (int t = 0; t < k->nr_squares[last]; t++) {
+                    k->blocks[hi][t] = k->blocks[last][t];
+                    which[k->blocks[last][t]] = hi;
+                }
+                k->nr_squares[hi] = k->nr_squares[last];
+            }
+            k->nr_squares[last] = 0;
+            k->nr_blocks--;
+            if (j > i) i++;
+        }
+    }
+    return k;
+}
+
+}  // namespace
+
+char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
+    const solo_params *p = solo_P(pp);
+    const int cr = p->c * p->r, area = cr * cr;
+    const int max_level = p->c == 2 && p->r == 2 ? 0 : p->difficulty;
+    const int max_klevel = p->killer_level;
+
+    std::vector<unsigned char> grid(static_cast<size_t>(area)), trial(static_cast<size_t>(area));
+    std::vector<int> sums(static_cast<size_t>(area), 0);
+    solo_blocks *blocks = solo_blocks_new(p->c, p->r, area, cr, cr);
+    solo_blocks *cages = nullptr;
+    char *desc = nullptr;
+
+    for (;;) {
+        if (p->r == 1) {
+            int *uf = divide_regions(cr, cr, cr, r);
+            solo_blocks_from_uf(uf, blocks);
+            safe_free(uf);
+        } else {
+            solo_blocks_regular(blocks);
+        }
+        solo_blocks_fill(blocks);
+
+        if (p->manual) {
+            std::fill(grid.begin(), grid.end(), 0);
+            desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            break;
+        }
+
+        if (p->killer) {
+            solo_blocks_free(cages);
+            cages = lay_out_cages(p->c, p->r, max_klevel, r);
+        }
+
+        if (!fill_solution(cr, blocks, cages, p->x, grid.data(), r)) continue;
+
+        safe_free(*aux);
+        *aux = solo_solution_text(grid.data(), area);
+
+        solo_difficulty d;
+        d.max_level = max_level;
+        d.max_killer_level = max_klevel;
+        if (p->killer) {
+            solo_cage_sums(cages, grid.data(), sums.data());
+            std::fill(grid.begin(), grid.end(), 0);
+            solo_solver(cr, blocks, cages, p->x, grid.data(), sums.data(), &d);
+            if (d.level == max_level && d.killer_level == max_klevel) {
+                std::fill(grid.begin(), grid.end(), 0);
+                desc = solo_desc_encode(p, grid.data(), blocks, sums.data(), cages);
+                break;
+            }
+            continue;
+        }
+
+        // Each symmetry orbit once, by its first cell.
+        std::vector<int> orbit_list;  // x, y pairs
+        int orbit[16];
+        for (int y = 0; y < cr; y++)
+            for (int x = 0; x < cr; x++) {
+                const int k = solo_symmetry_orbit(p->c, p->r, x, y, p->symmetry, orbit);
+                bool first = true;
+                for (int i = 0; i < k; i++)
+                    if (orbit[2 * i + 1] * cr + orbit[2 * i] < y * cr + x) first = false;
+                if (first) {
+                    orbit_list.push_back(x);
+                    orbit_list.push_back(y);
+                }
+            }
+        const int norbits = static_cast<int>(orbit_list.size() / 2);
+        shuffle_array(orbit_list.data(), norbits, 2 * sizeof(int), r);
+        for (int o = 0; o < norbits; o++) {
+            const int k = solo_symmetry_orbit(p->c, p->r, orbit_list[2 * o], orbit_list[2 * o + 1],
+                                              p->symmetry, orbit);
+            trial = grid;
+            for (int i = 0; i < k; i++) trial[orbit[2 * i + 1] * cr + orbit[2 * i]] = 0;
+            solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
+            if (d.level <= max_level)
+                for (int i = 0; i < k; i++) grid[orbit[2 * i + 1] * cr + orbit[2 * i]] = 0;
+        }
+        trial = grid;
+        solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
+        if (d.level == max_level) {
+            desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            break;
+        }
+    }
+    solo_blocks_free(blocks);
+    solo_blocks_free(cages);
+    return desc;
+}
