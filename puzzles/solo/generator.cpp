@@ -73,6 +73,8 @@ namespace {
 struct fill_entry {
     int x, y;
     unsigned key;
+    int block, cage;  // of the entry's cell; cage -1 outside killer mode
+    bool main_diag, other_diag;
 };
 
 // The search that fills a whole solution grid.
@@ -82,54 +84,54 @@ struct solo_filler {
     const solo_blocks *cages;  // or null
     bool x;
     unsigned char *grid;
-    std::vector<unsigned> row, col, blk, cage, diag;
+    unsigned full;  // bits 1 .. cr
+    std::vector<unsigned> row, col, blk, cage;
+    unsigned diag[2] = {0, 0};
     std::vector<fill_entry> entries;
     int nentries;
     rng *r;
 
-    int cell_cage(int cell) const { return cages ? cages->whichblock[cell] : -1; }
-
-    void set(int x0, int y0, int n, bool on) {
+    fill_entry entry_for(int x0, int y0) const {
         const int cell = y0 * cr + x0;
+        fill_entry e;
+        e.x = x0;
+        e.y = y0;
+        e.key = 0;
+        e.block = blocks->whichblock[cell];
+        e.cage = cages ? cages->whichblock[cell] : -1;
+        e.main_diag = x && x0 == y0;
+        e.other_diag = x && x0 + y0 == cr - 1;
+        return e;
+    }
+
+    void set(const fill_entry &e, int n, bool on) {
         const unsigned bit = 1u << n;
         auto flip = [&](unsigned &m) { m = on ? m | bit : m & ~bit; };
-        flip(row[y0]);
-        flip(col[x0]);
-        flip(blk[blocks->whichblock[cell]]);
-        if (cell_cage(cell) >= 0) flip(cage[cell_cage(cell)]);
-        if (x) {
-            if (x0 == y0) flip(diag[0]);
-            if (x0 + y0 == cr - 1) flip(diag[1]);
-        }
-        grid[cell] = static_cast<unsigned char>(on ? n : 0);
+        flip(row[e.y]);
+        flip(col[e.x]);
+        flip(blk[e.block]);
+        if (e.cage >= 0) flip(cage[e.cage]);
+        if (e.main_diag) flip(diag[0]);
+        if (e.other_diag) flip(diag[1]);
+        grid[e.y * cr + e.x] = static_cast<unsigned char>(on ? n : 0);
     }
 
-    unsigned used(int x0, int y0) const {
-        const int cell = y0 * cr + x0;
-        unsigned m = row[y0] | col[x0] | blk[blocks->whichblock[cell]];
-        if (cell_cage(cell) >= 0) m |= cage[cell_cage(cell)];
-        if (x) {
-            if (x0 == y0) m |= diag[0];
-            if (x0 + y0 == cr - 1) m |= diag[1];
-        }
-        return m;
-    }
-
-    int allowed(int x0, int y0, int *digits) const {
-        const unsigned m = used(x0, y0);
-        int k = 0;
-        for (int n = 1; n <= cr; n++)
-            if (!(m & (1u << n))) digits[k++] = n;
-        return k;
+    // The digits still open to the entry, as bits 1 .. cr.
+    unsigned open(const fill_entry &e) const {
+        unsigned m = row[e.y] | col[e.x] | blk[e.block];
+        if (e.cage >= 0) m |= cage[e.cage];
+        if (e.main_diag) m |= diag[0];
+        if (e.other_diag) m |= diag[1];
+        return full & ~m;
     }
 
     bool fill(int *budget) {
         if (nentries == 0) return true;
         if (*budget <= 0) return false;
         (*budget)--;
-        int best = -1, fewest = cr + 1, digits[9];
+        int best = -1, fewest = cr + 1;
         for (int i = 0; i < nentries; i++) {
-            const int k = allowed(entries[i].x, entries[i].y, digits);
+            const int k = __builtin_popcount(open(entries[i]));
             if (k < fewest || (k == fewest && entries[i].key < entries[best].key)) {
                 fewest = k;
                 best = i;
@@ -137,14 +139,17 @@ struct solo_filler {
         }
         std::swap(entries[best], entries[nentries - 1]);
         const fill_entry e = entries[nentries - 1];
-        int k = allowed(e.x, e.y, digits);
+        int digits[9], k = 0;
+        const unsigned m = open(e);
+        for (int n = 1; n <= cr; n++)
+            if (m & (1u << n)) digits[k++] = n;
         shuffle_array(digits, k, sizeof(int), r);
         for (int i = 0; i < k; i++) {
-            set(e.x, e.y, digits[i], true);
+            set(e, digits[i], true);
             nentries--;
             if (fill(budget)) return true;
             nentries++;
-            set(e.x, e.y, digits[i], false);
+            set(e, digits[i], false);
         }
         return false;
     }
@@ -162,20 +167,18 @@ bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, 
     f.col.assign(static_cast<size_t>(cr), 0);
     f.blk.assign(static_cast<size_t>(cr), 0);
     f.cage.assign(cages ? static_cast<size_t>(cages->nr_blocks) : 0, 0);
-    f.diag.assign(2, 0);
+    f.full = ((1u << (cr + 1)) - 1) & ~1u;
     f.r = r;
     std::memset(grid, 0, static_cast<size_t>(cr) * cr);
 
     std::vector<unsigned char> first(static_cast<size_t>(cr));
     for (int i = 0; i < cr; i++) first[i] = static_cast<unsigned char>(i + 1);
     shuffle_array(first.data(), cr, 1, r);
-    for (int i = 0; i < cr; i++) f.set(i, 0, first[i], true);
+    for (int i = 0; i < cr; i++) f.set(f.entry_for(i, 0), first[i], true);
 
     for (int y = 1; y < cr; y++)
         for (int x0 = 0; x0 < cr; x0++) {
-            fill_entry e;
-            e.x = x0;
-            e.y = y;
+            fill_entry e = f.entry_for(x0, y);
             e.key = rng_bits(r, 31);
             f.entries.push_back(e);
         }

@@ -39,8 +39,45 @@ const int combo_max[5] = {0, 0, 17, 24, 30};
 
 enum { IMPOSSIBLE = -1 };
 
+const int MAXCR = 9, MAXAREA = 81;
+
+int popcount(unsigned v) { return __builtin_popcount(v); }
+
+// The set rule on an m x m matrix given as row bit masks (bit m - 1 - j for
+// matrix column j): the column subsets S, visited counting upwards, with
+// 2 <= |S| <= m - 2; fewer rows than |S| meeting S is a contradiction, as
+// many means those rows hold S and nothing else.  Returns IMPOSSIBLE, 0,
+// or 1 with the rows to clear in *rows and the columns to keep in *keep.
+int set_rule_search(const unsigned *bits, int m, unsigned *rows, unsigned *keep) {
+    if (m < 4) return 0;
+    // meet[v]: the rows with a candidate in the column subset v.
+    unsigned meet[1 << MAXCR];
+    unsigned colrows[MAXCR] = {};
+    for (int i = 0; i < m; i++)
+        for (int b = 0; b < m; b++)
+            if (bits[i] & (1u << b)) colrows[b] |= 1u << i;
+    const unsigned all = (1u << m) - 1;
+    meet[0] = 0;
+    for (unsigned v = 1; v <= all; v++) meet[v] = meet[v & (v - 1)] | colrows[__builtin_ctz(v)];
+    for (unsigned v = 0; v <= all; v++) {
+        const int size = popcount(v);
+        if (size < 2 || size > m - 2) continue;
+        const int k = popcount(meet[v]);
+        if (k < size) return IMPOSSIBLE;
+        if (k > size) continue;
+        // Those rows lose what they have outside v.
+        if (meet[v] & meet[all & ~v]) {
+            *rows = meet[v];
+            *keep = v;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 struct solver {
     int cr, area;
+    unsigned full;  // bits 1 .. cr
     const solo_blocks *blocks;
     const solo_blocks *given_cages;  // as the caller gave them
     solo_blocks *cages;              // private copy that shrinks, or null
@@ -48,28 +85,26 @@ struct solver {
     const int *sums;
     bool x;
     unsigned char *grid;
-    std::vector<unsigned char> cube;  // cube[cell * cr + n - 1]: n still possible
-    std::vector<unsigned char> row_done, col_done, blk_done, diag_done;
+    // cand[cell]: bit n while digit n is still possible there.
+    uint16_t cand[MAXAREA];
+    // Digits placed per row, column, block and diagonal, as bits.
+    uint16_t row_done[MAXCR], col_done[MAXCR], blk_done[MAXAREA], diag_done[2];
+    int diag[2][MAXCR];  // the cells of the main and the other diagonal
     std::vector<int> cage_sum, extra_sum;
-    std::vector<int> diag[2];  // the cells of the main and the other diagonal
-    std::vector<int> list, list2;
-    std::vector<int> stamp;
-    int stamp_now = 0;
+    std::vector<int> nb_at, nb;  // neighbour lists for forcing chains, made when needed
 
     solver(int cr_, const solo_blocks *b, const solo_blocks *k, bool x_, unsigned char *g,
            const int *s)
-        : cr(cr_), area(cr_ * cr_), blocks(b), given_cages(k), cages(nullptr), extra(nullptr),
-          sums(s), x(x_), grid(g) {
-        cube.assign(static_cast<size_t>(area) * cr, 1);
-        row_done.assign(static_cast<size_t>(area), 0);
-        col_done.assign(static_cast<size_t>(area), 0);
-        blk_done.assign(static_cast<size_t>(area), 0);
-        diag_done.assign(2 * static_cast<size_t>(cr), 0);
+        : cr(cr_), area(cr_ * cr_), full(((1u << (cr_ + 1)) - 1) & ~1u), blocks(b),
+          given_cages(k), cages(nullptr), extra(nullptr), sums(s), x(x_), grid(g) {
+        for (int c = 0; c < area; c++) cand[c] = static_cast<uint16_t>(full);
         for (int i = 0; i < cr; i++) {
-            diag[0].push_back(i * (cr + 1));
-            diag[1].push_back((i + 1) * (cr - 1));
+            row_done[i] = col_done[i] = 0;
+            diag[0][i] = i * (cr + 1);
+            diag[1][i] = (i + 1) * (cr - 1);
         }
-        stamp.assign(static_cast<size_t>(area), 0);
+        for (int i = 0; i < b->nr_blocks; i++) blk_done[i] = 0;
+        diag_done[0] = diag_done[1] = 0;
         if (k && s) {
             cages = solo_blocks_copy(k);
             cage_sum.assign(static_cast<size_t>(cages->max_blocks), 0);
@@ -94,75 +129,48 @@ struct solver {
     bool killer() const { return cages != nullptr; }
     bool on_main(int cell) const { return cell % (cr + 1) == 0; }
     bool on_other(int cell) const { return cell % (cr - 1) == 0 && cell > 0 && cell < area - 1; }
-    unsigned char &cand(int cell, int n) { return cube[static_cast<size_t>(cell) * cr + n - 1]; }
-    int count(int cell) const {
-        int k = 0;
-        for (int n = 0; n < cr; n++) k += cube[static_cast<size_t>(cell) * cr + n];
-        return k;
-    }
+    bool has(int cell, int n) const { return (cand[cell] >> n) & 1; }
+    void drop(int cell, int n) { cand[cell] = static_cast<uint16_t>(cand[cell] & ~(1u << n)); }
+    int count(int cell) const { return popcount(cand[cell]); }
     int block_of(int cell) const { return blocks->whichblock[cell]; }
-
-    // Cells of house h: rows 0 .. cr-1, columns, blocks.
-    void house_cells(int h, std::vector<int> &out) const {
-        out.clear();
-        if (h < cr) {
-            for (int i = 0; i < cr; i++) out.push_back(h * cr + i);
-        } else if (h < 2 * cr) {
-            for (int i = 0; i < cr; i++) out.push_back(i * cr + (h - cr));
-        } else {
-            const int b = h - 2 * cr;
-            out.assign(blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b]);
-        }
-    }
-
-    int new_stamp() {
-        if (++stamp_now == INT_MAX) {
-            std::fill(stamp.begin(), stamp.end(), 0);
-            stamp_now = 1;
-        }
-        return stamp_now;
-    }
 
     // Puts n in the cell and takes it out of the cell's row, column, block
     // and diagonals; the cell's cage is left to the cage bookkeeping.
     void place(int cell, int n) {
         const int x0 = cell % cr, y0 = cell / cr;
+        const uint16_t bit = static_cast<uint16_t>(1u << n), keep = static_cast<uint16_t>(~bit);
         grid[cell] = static_cast<unsigned char>(n);
-        for (int d = 1; d <= cr; d++)
-            if (d != n) cand(cell, d) = 0;
         for (int i = 0; i < cr; i++) {
-            if (y0 * cr + i != cell) cand(y0 * cr + i, n) = 0;
-            if (i * cr + x0 != cell) cand(i * cr + x0, n) = 0;
+            cand[y0 * cr + i] &= keep;
+            cand[i * cr + x0] &= keep;
         }
         const int b = block_of(cell);
-        for (int i = 0; i < blocks->nr_squares[b]; i++)
-            if (blocks->blocks[b][i] != cell) cand(blocks->blocks[b][i], n) = 0;
+        for (int i = 0; i < blocks->nr_squares[b]; i++) cand[blocks->blocks[b][i]] &= keep;
         if (x) {
             for (int k = 0; k < 2; k++) {
                 if (k == 0 ? !on_main(cell) : !on_other(cell)) continue;
-                for (int c : diag[k])
-                    if (c != cell) cand(c, n) = 0;
-                diag_done[k * cr + n - 1] = 1;
+                for (int i = 0; i < cr; i++) cand[diag[k][i]] &= keep;
+                diag_done[k] |= bit;
             }
         }
-        row_done[y0 * cr + n - 1] = 1;
-        col_done[x0 * cr + n - 1] = 1;
-        blk_done[b * cr + n - 1] = 1;
+        cand[cell] = bit;
+        row_done[y0] |= bit;
+        col_done[x0] |= bit;
+        blk_done[b] |= bit;
     }
 
-    // Of the candidate positions pos (cell * cr + n - 1): none left gives
+    // Of the n cells, those with digit d as a candidate: none gives
     // IMPOSSIBLE; exactly one, in an empty cell, is placed (1); else 0.
-    int single(const std::vector<int> &pos) {
-        int found = -1, k = 0;
-        for (int p : pos)
-            if (cube[p]) {
-                found = p;
-                if (++k > 1) return 0;
+    int single_digit(const int *cells, int n, int d) {
+        int found = -1;
+        for (int i = 0; i < n; i++)
+            if (has(cells[i], d)) {
+                if (found >= 0) return 0;
+                found = cells[i];
             }
-        if (k == 0) return IMPOSSIBLE;
-        const int cell = found / cr;
-        if (grid[cell]) return 0;
-        place(cell, found % cr + 1);
+        if (found < 0) return IMPOSSIBLE;
+        if (grid[found]) return 0;
+        place(found, d);
         return 1;
     }
 
@@ -170,12 +178,8 @@ struct solver {
     int block_singles() {
         for (int b = 0; b < blocks->nr_blocks; b++)
             for (int n = 1; n <= cr; n++) {
-                if (blk_done[b * cr + n - 1]) continue;
-                list.clear();
-                for (int i = 0; i < blocks->nr_squares[b]; i++)
-                    list.push_back(blocks->blocks[b][i] * cr + n - 1);
-                int r = single(list);
-                if (r) return r;
+                if (blk_done[b] & (1u << n)) continue;
+                if (int r = single_digit(blocks->blocks[b], blocks->nr_squares[b], n)) return r;
             }
         return 0;
     }
@@ -193,14 +197,14 @@ struct solver {
                 cages->whichblock[cell] = -1;
                 if (d > cage_sum[k]) return IMPOSSIBLE;
                 cage_sum[k] -= d;
-                for (int j = 0; j < cages->nr_squares[k]; j++) cand(cells[j], d) = 0;
+                for (int j = 0; j < cages->nr_squares[k]; j++) drop(cells[j], d);
             }
         }
         bool placed = false;
         for (int k = 0; k < cages->nr_blocks; k++) {
             if (cages->nr_squares[k] != 1) continue;
             const int cell = cages->blocks[k][0], s = cage_sum[k];
-            if (s < 1 || s > cr || !cand(cell, s)) return IMPOSSIBLE;
+            if (s < 1 || s > cr || !has(cell, s)) return IMPOSSIBLE;
             place(cell, s);
             placed = true;
         }
@@ -208,21 +212,36 @@ struct solver {
     }
 
     // Moves the cells p out of cage k into a new cage with sum t.
-    void split_cage(int k, const std::vector<int> &p, int t) {
+    void split_cage(int k, const int *p, int np, int t) {
         if (cages->nr_blocks >= cages->max_blocks) return;
         const int nk = cages->nr_blocks++;
         cages->nr_squares[nk] = 0;
-        for (int cell : p) {
-            cages->blocks[nk][cages->nr_squares[nk]++] = cell;
-            cages->whichblock[cell] = nk;
+        for (int i = 0; i < np; i++) {
+            cages->blocks[nk][cages->nr_squares[nk]++] = p[i];
+            cages->whichblock[p[i]] = nk;
         }
         int *cells = cages->blocks[k];
         int kept = 0;
         for (int i = 0; i < cages->nr_squares[k]; i++)
-            if (std::find(p.begin(), p.end(), cells[i]) == p.end()) cells[kept++] = cells[i];
+            if (std::find(p, p + np, cells[i]) == p + np) cells[kept++] = cells[i];
         cages->nr_squares[k] = kept;
         cage_sum[nk] = t;
         cage_sum[k] -= t;
+    }
+
+    // Cells of house h: rows 0 .. cr-1, columns, blocks.
+    int house_cells(int h, int *out) const {
+        if (h < cr) {
+            for (int i = 0; i < cr; i++) out[i] = h * cr + i;
+            return cr;
+        }
+        if (h < 2 * cr) {
+            for (int i = 0; i < cr; i++) out[i] = i * cr + (h - cr);
+            return cr;
+        }
+        const int b = h - 2 * cr;
+        std::copy(blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b], out);
+        return blocks->nr_squares[b];
     }
 
     // ---- Killer level 3: a house holds 1 + ... + cr; what the cages
@@ -231,66 +250,69 @@ struct solver {
     int house_sums() {
         extra->nr_blocks = 0;
         bool placed = false;
-        std::vector<int> &cells = list, &part = list2;
-        std::vector<int> meeting;
+        int cells[MAXAREA], part[MAXAREA], meeting[MAXAREA];
+        bool in_u[MAXAREA] = {};
         for (int h = 0; h < 3 * cr; h++) {
-            house_cells(h, cells);
-            const int mark = new_stamp();
-            int s = 0, unclassified = 0;
-            meeting.clear();
-            for (int c : cells) {
+            const int n = house_cells(h, cells);
+            int s = 0, unclassified = 0, nmeet = 0;
+            for (int i = 0; i < n; i++) {
+                const int c = cells[i];
                 s += grid[c];
                 if (grid[c]) continue;
-                stamp[c] = mark;
+                in_u[c] = true;
                 unclassified++;
-                if (cages->whichblock[c] >= 0) meeting.push_back(cages->whichblock[c]);
+                if (cages->whichblock[c] >= 0) meeting[nmeet++] = cages->whichblock[c];
             }
-            std::sort(meeting.begin(), meeting.end());
-            meeting.erase(std::unique(meeting.begin(), meeting.end()), meeting.end());
-            part.clear();
-            for (int k : meeting) {
-                if (unclassified == 0) break;
+            std::sort(meeting, meeting + nmeet);
+            nmeet = static_cast<int>(std::unique(meeting, meeting + nmeet) - meeting);
+            int np = 0;
+            for (int m = 0; m < nmeet && unclassified > 0; m++) {
+                const int k = meeting[m];
                 bool all = true;
-                size_t before = part.size();
+                const int before = np;
                 for (int i = 0; i < cages->nr_squares[k]; i++) {
                     const int c = cages->blocks[k][i];
-                    if (stamp[c] == mark)
-                        part.push_back(c);
+                    if (in_u[c])
+                        part[np++] = c;
                     else
                         all = false;
                 }
-                for (size_t i = before; i < part.size(); i++) stamp[part[i]] = 0;
-                unclassified -= static_cast<int>(part.size() - before);
+                for (int i = before; i < np; i++) in_u[part[i]] = false;
+                unclassified -= np - before;
                 if (all) {
-                    part.resize(before);
+                    np = before;
                     s += cage_sum[k];
                 }
             }
-            if (part.empty() || static_cast<int>(part.size()) == cr) continue;
+            for (int i = 0; i < n; i++) in_u[cells[i]] = false;
+            if (np == 0 || np == cr) continue;
             const int t = cr * (cr + 1) / 2 - s;
             if (t < 1) return IMPOSSIBLE;
-            if (part.size() == 1) {
+            if (np == 1) {
                 const int c = part[0];
-                if (t > cr || !cand(c, t)) return IMPOSSIBLE;
+                if (t > cr || !has(c, t)) return IMPOSSIBLE;
                 place(c, t);
                 placed = true;
-                split_cage(cages->whichblock[c], part, t);
+                split_cage(cages->whichblock[c], part, 1, t);
                 continue;
             }
             const int k0 = cages->whichblock[part[0]];
             bool one_cage = true;
-            for (int c : part) one_cage = one_cage && cages->whichblock[c] == k0;
+            for (int i = 0; i < np; i++) one_cage = one_cage && cages->whichblock[part[i]] == k0;
             if (one_cage) {
-                split_cage(k0, part, t);
+                split_cage(k0, part, np, t);
             } else if (extra->nr_blocks < extra->max_blocks) {
                 const int e = extra->nr_blocks++;
-                extra->nr_squares[e] = static_cast<int>(part.size());
-                std::copy(part.begin(), part.end(), extra->blocks[e]);
+                extra->nr_squares[e] = np;
+                std::copy(part, part + np, extra->blocks[e]);
                 extra_sum[e] = t;
             }
         }
         return placed ? 1 : 0;
     }
+
+    int lowest(int cell) const { return cand[cell] ? __builtin_ctz(cand[cell]) : 0; }
+    int highest(int cell) const { return cand[cell] ? 31 - __builtin_clz(cand[cell]) : 0; }
 
     // ---- Killer level 1: a digit is out when even the other cells'
     // smallest (largest) candidates overshoot (cannot reach) the sum. ----
@@ -300,24 +322,12 @@ struct solver {
         bool changed = false;
         for (int i = 0; i < n; i++) {
             int lo = 0, hi = 0;
-            for (int j = 0; j < n; j++) {
-                if (j == i) continue;
-                const int c = reg->blocks[k][j];
-                for (int d = 1; d <= cr; d++)
-                    if (cand(c, d)) {
-                        lo += d;
-                        break;
-                    }
-                for (int d = cr; d >= 1; d--)
-                    if (cand(c, d)) {
-                        hi += d;
-                        break;
-                    }
-            }
+            for (int j = 0; j < n; j++)
+                if (j != i) lo += lowest(reg->blocks[k][j]), hi += highest(reg->blocks[k][j]);
             const int c = reg->blocks[k][i];
             for (int d = 1; d <= cr; d++)
-                if (cand(c, d) && (d + hi < t || d + lo > t)) {
-                    cand(c, d) = 0;
+                if (has(c, d) && (d + hi < t || d + lo > t)) {
+                    drop(c, d);
                     changed = true;
                 }
         }
@@ -344,14 +354,10 @@ struct solver {
         if (n < 2 || n > 4) return 0;
         if (!is_cage && !share_house(reg, k)) return 0;
         if (t < combo_min[n] || t > combo_max[n]) return IMPOSSIBLE;
+        // Digits past cr are never ruled out by a cell.
+        const unsigned above = 0x3fe & ~full;
         unsigned masks[4];
-        unsigned above = 0;  // digits past cr are never ruled out by a cell
-        for (int d = cr + 1; d <= 9; d++) above |= 1u << d;
-        for (int i = 0; i < n; i++) {
-            masks[i] = above;
-            for (int d = 1; d <= cr; d++)
-                if (cand(reg->blocks[k][i], d)) masks[i] |= 1u << d;
-        }
+        for (int i = 0; i < n; i++) masks[i] = cand[reg->blocks[k][i]] | above;
         unsigned all = 0;
         for (unsigned set : combos().sets[n - 2][t]) {
             bool possible = true;
@@ -360,152 +366,155 @@ struct solver {
         }
         if (!all) return IMPOSSIBLE;
         bool changed = false;
-        for (int i = 0; i < n; i++)
-            for (int d = 1; d <= cr; d++)
-                if (!(all & (1u << d)) && cand(reg->blocks[k][i], d)) {
-                    cand(reg->blocks[k][i], d) = 0;
-                    changed = true;
-                }
+        for (int i = 0; i < n; i++) {
+            const int c = reg->blocks[k][i];
+            if (cand[c] & ~all) {
+                cand[c] = static_cast<uint16_t>(cand[c] & all);
+                changed = true;
+            }
+        }
         return changed ? 1 : 0;
     }
 
     // ---- Level 1: row, column and diagonal singles, then cells with one
     // candidate. ----
     int line_singles() {
+        int line[MAXCR];
         for (int kind = 0; kind < 2; kind++)
-            for (int a = 0; a < cr; a++)
+            for (int a = 0; a < cr; a++) {
+                for (int i = 0; i < cr; i++) line[i] = kind == 0 ? a * cr + i : i * cr + a;
+                const uint16_t done = kind == 0 ? row_done[a] : col_done[a];
                 for (int n = 1; n <= cr; n++) {
-                    if ((kind == 0 ? row_done : col_done)[a * cr + n - 1]) continue;
-                    list.clear();
-                    for (int i = 0; i < cr; i++) {
-                        const int cell = kind == 0 ? a * cr + i : i * cr + a;
-                        list.push_back(cell * cr + n - 1);
-                    }
-                    if (int r = single(list)) return r;
+                    if (done & (1u << n)) continue;
+                    if (int r = single_digit(line, cr, n)) return r;
                 }
+            }
         if (x)
             for (int k = 0; k < 2; k++)
                 for (int n = 1; n <= cr; n++) {
-                    if (diag_done[k * cr + n - 1]) continue;
-                    list.clear();
-                    for (int c : diag[k]) list.push_back(c * cr + n - 1);
-                    if (int r = single(list)) return r;
+                    if (diag_done[k] & (1u << n)) continue;
+                    if (int r = single_digit(diag[k], cr, n)) return r;
                 }
         for (int x0 = 0; x0 < cr; x0++)
             for (int y0 = 0; y0 < cr; y0++) {
                 const int cell = y0 * cr + x0;
                 if (grid[cell]) continue;
-                list.clear();
-                for (int n = 0; n < cr; n++) list.push_back(cell * cr + n);
-                if (int r = single(list)) return r;
+                if (!cand[cell]) return IMPOSSIBLE;
+                if (popcount(cand[cell]) == 1) {
+                    place(cell, __builtin_ctz(cand[cell]));
+                    return 1;
+                }
             }
         return 0;
     }
 
-    // When every candidate position of a in `a` lies in `b`, the digit
-    // leaves the rest of b.  Lists hold cells; the digit is n.
-    bool intersect(const std::vector<int> &a, const std::vector<int> &b, int n) {
-        const int mark = new_stamp();
-        for (int c : b) stamp[c] = mark;
-        for (int c : a)
-            if (cand(c, n) && stamp[c] != mark) return false;
-        const int inner = new_stamp();
-        for (int c : a) stamp[c] = inner;
-        bool changed = false;
-        for (int c : b)
-            if (stamp[c] != inner && cand(c, n)) {
-                cand(c, n) = 0;
-                changed = true;
-            }
-        return changed;
-    }
-
-    // ---- Level 2: a digit confined to where a line meets a block. ----
+    // ---- Level 2: a digit confined to where a line meets a block leaves
+    // the rest of the block, and the other way round. ----
     int intersections() {
-        std::vector<int> &line = list, &blk = list2;
+        int line[MAXCR];
         // Lines: rows, columns, then the diagonals in X mode.
         const int nlines = 2 * cr + (x ? 2 : 0);
         for (int l = 0; l < nlines; l++) {
-            line.clear();
-            const unsigned char *done;
+            uint16_t done;
             if (l < cr) {
-                for (int i = 0; i < cr; i++) line.push_back(l * cr + i);
-                done = &row_done[static_cast<size_t>(l) * cr];
+                for (int i = 0; i < cr; i++) line[i] = l * cr + i;
+                done = row_done[l];
             } else if (l < 2 * cr) {
-                for (int i = 0; i < cr; i++) line.push_back(i * cr + (l - cr));
-                done = &col_done[static_cast<size_t>(l - cr) * cr];
+                for (int i = 0; i < cr; i++) line[i] = i * cr + (l - cr);
+                done = col_done[l - cr];
             } else {
-                line = diag[l - 2 * cr];
-                done = &diag_done[static_cast<size_t>(l - 2 * cr) * cr];
+                std::copy(diag[l - 2 * cr], diag[l - 2 * cr] + cr, line);
+                done = diag_done[l - 2 * cr];
             }
             for (int b = 0; b < blocks->nr_blocks; b++) {
                 // A line and a block that do not meet decide nothing: every
-                // digit still open has at least two places in each.
+                // digit still open has two places or more in each.
                 bool meet = false;
-                for (int c : line) meet = meet || block_of(c) == b;
+                for (int i = 0; i < cr && !meet; i++) meet = block_of(line[i]) == b;
                 if (!meet) continue;
-                blk.assign(blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b]);
+                const int *blk = blocks->blocks[b], nb = blocks->nr_squares[b];
                 for (int n = 1; n <= cr; n++) {
-                    if (done[n - 1] || blk_done[b * cr + n - 1]) continue;
-                    if (intersect(line, blk, n) || intersect(blk, line, n)) return 1;
+                    const unsigned bit = 1u << n;
+                    if ((done & bit) || (blk_done[b] & bit)) continue;
+                    // Where n can go in the line: all in the block?
+                    bool inside = true;
+                    for (int i = 0; i < cr && inside; i++)
+                        inside = !(cand[line[i]] & bit) || block_of(line[i]) == b;
+                    bool changed = false;
+                    if (inside) {
+                        for (int i = 0; i < nb; i++) {
+                            const int c = blk[i];
+                            if ((cand[c] & bit) && !in_line(c, l)) drop(c, n), changed = true;
+                        }
+                        if (changed) return 1;
+                    }
+                    // Where n can go in the block: all in the line?
+                    inside = true;
+                    for (int i = 0; i < nb && inside; i++)
+                        inside = !(cand[blk[i]] & bit) || in_line(blk[i], l);
+                    if (inside) {
+                        for (int i = 0; i < cr; i++) {
+                            const int c = line[i];
+                            if ((cand[c] & bit) && block_of(c) != b) drop(c, n), changed = true;
+                        }
+                        if (changed) return 1;
+                    }
                 }
             }
         }
         return 0;
     }
 
-    // The set rule on a cr x cr matrix of candidate positions pos[row * cr
-    // + col]: a group of k columns whose candidates lie in exactly k rows
-    // keeps those rows to itself.
-    int set_rule(const std::vector<int> &pos) {
-        int rows[9], cols[9];
-        bool col_used[9] = {};
-        bool row_aside[9] = {};
+    // Whether cell c lies on line l (rows, columns, diagonals).
+    bool in_line(int c, int l) const {
+        if (l < cr) return c / cr == l;
+        if (l < 2 * cr) return c % cr == l - cr;
+        return l == 2 * cr ? on_main(c) : on_other(c);
+    }
+
+    // The set rule on a cr x cr matrix whose row i has candidate bits
+    // bits[i] (bit j for column j); clear(i, j) removes an entry.
+    template <typename Clear> int set_rule(const unsigned *bits, Clear clear) {
+        int rows[MAXCR], cols[MAXCR];
+        bool col_used[MAXCR] = {};
+        bool aside[MAXCR] = {};
         for (int i = 0; i < cr; i++) {
-            int k = 0, last = -1;
-            for (int j = 0; j < cr; j++)
-                if (cube[pos[i * cr + j]]) k++, last = j;
+            const int k = popcount(bits[i]);
             if (k == 0) return IMPOSSIBLE;
             if (k == 1) {
-                row_aside[i] = true;
-                col_used[last] = true;
+                aside[i] = true;
+                col_used[__builtin_ctz(bits[i])] = true;
             }
         }
         int m = 0, nc = 0;
         for (int i = 0; i < cr; i++)
-            if (!row_aside[i]) rows[m++] = i;
+            if (!aside[i]) rows[m++] = i;
         for (int j = 0; j < cr; j++)
             if (!col_used[j]) cols[nc++] = j;
         if (nc < m) m = nc;
-        unsigned bits[9];
+        unsigned mbits[MAXCR];
         for (int i = 0; i < m; i++) {
-            bits[i] = 0;
+            mbits[i] = 0;
             for (int j = 0; j < m; j++)
-                if (cube[pos[rows[i] * cr + cols[j]]]) bits[i] |= 1u << (m - 1 - j);
+                if (bits[rows[i]] & (1u << cols[j])) mbits[i] |= 1u << (m - 1 - j);
         }
-        for (unsigned v = 0; v < (1u << m); v++) {
-            const int size = __builtin_popcount(v);
-            if (size < 2 || size > m - 2) continue;
-            int k = 0;
-            for (int i = 0; i < m; i++) k += (bits[i] & v) != 0;
-            if (k < size) return IMPOSSIBLE;
-            if (k > size) continue;
-            bool changed = false;
-            for (int i = 0; i < m; i++) {
-                if (!(bits[i] & v) || !(bits[i] & ~v)) continue;
-                for (int j = 0; j < m; j++)
-                    if ((bits[i] & ~v) & (1u << (m - 1 - j))) cube[pos[rows[i] * cr + cols[j]]] = 0;
-                changed = true;
+        unsigned which, keep;
+        const int r = set_rule_search(mbits, m, &which, &keep);
+        if (r != 1) return r;
+        for (int i = 0; i < m; i++) {
+            if (!(which & (1u << i))) continue;
+            for (int j = 0; j < m; j++) {
+                const unsigned b = 1u << (m - 1 - j);
+                if ((mbits[i] & b) && !(keep & b)) clear(rows[i], cols[j]);
             }
-            if (changed) return 1;
         }
-        return 0;
+        return 1;
     }
 
     // ---- Level 3: the set rule on every house. ----
     int house_sets() {
-        std::vector<int> pos(static_cast<size_t>(area));
-        std::vector<int> &cells = list;
+        int cells[MAXAREA];
+        unsigned bits[MAXCR];
         const int nhouses = 3 * cr + (x ? 2 : 0);
         for (int t = 0; t < nhouses; t++) {
             // Blocks, rows, columns, diagonals.
@@ -514,20 +523,25 @@ struct solver {
             else if (t < 3 * cr)
                 house_cells(t - cr, cells);
             else
-                cells = diag[t - 3 * cr];
-            for (int i = 0; i < cr; i++)
-                for (int j = 0; j < cr; j++) pos[i * cr + j] = cells[i] * cr + j;
-            if (int r = set_rule(pos)) return r;
+                std::copy(diag[t - 3 * cr], diag[t - 3 * cr] + cr, cells);
+            for (int i = 0; i < cr; i++) bits[i] = cand[cells[i]] >> 1;
+            const int r = set_rule(bits, [&](int i, int j) { drop(cells[i], j + 1); });
+            if (r) return r;
         }
         return 0;
     }
 
     // ---- Level 4a: the set rule on the rows and columns of one digit. ----
     int positional_sets() {
-        std::vector<int> pos(static_cast<size_t>(area));
+        unsigned bits[MAXCR];
         for (int n = 1; n <= cr; n++) {
-            for (int c = 0; c < area; c++) pos[c] = c * cr + n - 1;
-            if (int r = set_rule(pos)) return r;
+            for (int y0 = 0; y0 < cr; y0++) {
+                bits[y0] = 0;
+                for (int x0 = 0; x0 < cr; x0++)
+                    if (has(y0 * cr + x0, n)) bits[y0] |= 1u << x0;
+            }
+            const int r = set_rule(bits, [&](int i, int j) { drop(i * cr + j, n); });
+            if (r) return r;
         }
         return 0;
     }
@@ -538,47 +552,50 @@ struct solver {
         return false;
     }
 
-    void neighbours(int cell, std::vector<int> &out) const {
-        out.clear();
-        const int x0 = cell % cr, y0 = cell / cr;
-        for (int i = 0; i < cr; i++) out.push_back(i * cr + x0);
-        for (int i = 0; i < cr; i++) out.push_back(y0 * cr + i);
-        const int b = block_of(cell);
-        out.insert(out.end(), blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b]);
-        if (x) {
-            if (on_main(cell)) out.insert(out.end(), diag[0].begin(), diag[0].end());
-            if (on_other(cell)) out.insert(out.end(), diag[1].begin(), diag[1].end());
+    // For each cell: its column top to bottom, its row left to right, its
+    // block in list order, and the diagonals through it in X mode.
+    void make_neighbours() {
+        nb_at.assign(static_cast<size_t>(area) + 1, 0);
+        nb.clear();
+        for (int cell = 0; cell < area; cell++) {
+            nb_at[cell] = static_cast<int>(nb.size());
+            const int x0 = cell % cr, y0 = cell / cr;
+            for (int i = 0; i < cr; i++) nb.push_back(i * cr + x0);
+            for (int i = 0; i < cr; i++) nb.push_back(y0 * cr + i);
+            const int b = block_of(cell);
+            nb.insert(nb.end(), blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b]);
+            if (x) {
+                if (on_main(cell)) nb.insert(nb.end(), diag[0], diag[0] + cr);
+                if (on_other(cell)) nb.insert(nb.end(), diag[1], diag[1] + cr);
+            }
         }
+        nb_at[area] = static_cast<int>(nb.size());
     }
 
     // ---- Level 4b: forcing chains from a cell with two candidates. ----
     int forcing() {
-        std::vector<int> supposed(static_cast<size_t>(area)), queue, nbs;
+        if (nb_at.empty()) make_neighbours();
+        int supposed[MAXAREA], queue[MAXAREA];
         for (int start = 0; start < area; start++) {
             if (count(start) != 2) continue;
-            int pair[2], np = 0;
-            for (int d = 1; d <= cr; d++)
-                if (cand(start, d)) pair[np++] = d;
+            const int a = __builtin_ctz(cand[start]), b = 31 - __builtin_clz(cand[start]);
             for (int which = 0; which < 2; which++) {
-                const int t = pair[which], other = pair[1 - which];
-                std::fill(supposed.begin(), supposed.end(), 0);
-                queue.clear();
-                queue.push_back(start);
+                const int t = which == 0 ? a : b, other = which == 0 ? b : a;
+                std::fill(supposed, supposed + area, 0);
+                int head = 0, tail = 0;
+                queue[tail++] = start;
                 supposed[start] = other;
-                for (size_t head = 0; head < queue.size(); head++) {
-                    const int q = queue[head], s = supposed[q];
-                    neighbours(q, nbs);
-                    for (int nb : nbs) {
-                        if (supposed[nb] || nb == q || !cand(nb, s)) continue;
-                        if (count(nb) == 2) {
-                            int alt = 0;
-                            for (int d = 1; d <= cr; d++)
-                                if (d != s && cand(nb, d)) alt = d;
-                            supposed[nb] = alt;
-                            queue.push_back(nb);
+                while (head < tail) {
+                    const int q = queue[head++], s = supposed[q];
+                    for (int k = nb_at[q]; k < nb_at[q + 1]; k++) {
+                        const int c = nb[k];
+                        if (supposed[c] || c == q || !has(c, s)) continue;
+                        if (count(c) == 2) {
+                            supposed[c] = __builtin_ctz(cand[c] & ~(1u << s));
+                            queue[tail++] = c;
                         }
-                        if (s == t && sees(nb, start)) {
-                            cand(nb, t) = 0;
+                        if (s == t && sees(c, start)) {
+                            drop(c, t);
                             return 1;
                         }
                     }
@@ -597,20 +614,20 @@ struct solver {
             if (k < fewest) fewest = k, best = c;
         }
         if (best < 0) return -1;
-        std::vector<unsigned char> trial(static_cast<size_t>(area));
+        unsigned char trial[MAXAREA];
         int outcome = SOLO_DIFF_IMPOSSIBLE, solutions = 0;
         for (int n = 1; n <= cr; n++) {
-            if (!cand(best, n)) continue;
-            std::memcpy(trial.data(), grid, static_cast<size_t>(area));
+            if (!has(best, n)) continue;
+            std::memcpy(trial, grid, static_cast<size_t>(area));
             trial[best] = static_cast<unsigned char>(n);
-            solo_solver(cr, blocks, given_cages, x, trial.data(), sums, d);
+            solo_solver(cr, blocks, given_cages, x, trial, sums, d);
             const int r = d->level;
             if (r == SOLO_DIFF_IMPOSSIBLE) continue;
             if (r == SOLO_DIFF_AMBIGUOUS || solutions > 0) {
                 outcome = SOLO_DIFF_AMBIGUOUS;
                 break;
             }
-            std::memcpy(grid, trial.data(), static_cast<size_t>(area));
+            std::memcpy(grid, trial, static_cast<size_t>(area));
             outcome = SOLO_DIFF_UNREASONABLE;
             solutions = 1;
         }
@@ -628,7 +645,7 @@ struct solver {
             for (int y0 = 0; y0 < cr; y0++) {
                 const int cell = y0 * cr + x0, n = grid[cell];
                 if (!n) continue;
-                if (n > cr || !cand(cell, n)) {
+                if (n > cr || !has(cell, n)) {
                     d->level = SOLO_DIFF_IMPOSSIBLE;
                     d->killer_level = 0;
                     return;
@@ -730,6 +747,11 @@ struct solver {
 void solo_solver(int cr, const solo_blocks *blocks, const solo_blocks *cages, bool x,
                  unsigned char *grid, const int *sums, solo_difficulty *d) {
     if (!cages || !sums) cages = nullptr, sums = nullptr;
+    if (cr < 1 || cr > MAXCR) {
+        d->level = SOLO_DIFF_IMPOSSIBLE;
+        d->killer_level = 0;
+        return;
+    }
     solver s(cr, blocks, cages, x, grid, sums);
     s.run(d);
 }
