@@ -2,6 +2,7 @@
 // random solution, then clues taken away symmetrically while the solver
 // still manages within the difficulty asked for.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,13 +126,16 @@ struct solo_filler {
         return full & ~m;
     }
 
+    // The search as stated: the entry with the fewest digits open goes
+    // next, the smaller key among equals, the earlier in the list among
+    // equal keys.
     bool fill(int *budget) {
         if (nentries == 0) return true;
         if (*budget <= 0) return false;
         (*budget)--;
         int best = -1, fewest = cr + 1;
         for (int i = 0; i < nentries; i++) {
-            const int k = __builtin_popcount(open(entries[i]));
+            const int k = solo_bit_count(open(entries[i]));
             if (k < fewest || (k == fewest && entries[i].key < entries[best].key)) {
                 fewest = k;
                 best = i;
@@ -152,6 +156,127 @@ struct solo_filler {
             set(e, digits[i], false);
         }
         return false;
+    }
+
+    // The same search when no two keys are equal.  Then the list order
+    // never decides, and the next entry is simply the least (open count,
+    // key): the entries are ranked by key, each count keeps a bit set of
+    // the ranks with that count, and a placement updates only the entries
+    // that share a house with it.  cover[rank * 10 + n] counts the entry's
+    // houses holding digit n: the digit is open while it is 0.
+    struct peer {
+        int rank;
+        int at;      // rank * 10, its row in cover
+        int shared;  // houses in common
+    };
+    std::vector<fill_entry> node;  // by rank
+    std::vector<peer> peers;       // of rank i: peers[peer_at[i] .. peer_at[i + 1])
+    std::vector<int> peer_at;
+    std::vector<unsigned char> cover;
+    std::vector<int> cnt;             // by rank, while live
+    std::vector<unsigned char> live;  // by rank: not placed
+    uint64_t bucket[10][2];           // live ranks by open count
+    int nactive;
+
+    void bucket_flip(int c, int rank) { bucket[c][rank >> 6] ^= uint64_t(1) << (rank & 63); }
+
+    void activate(int rank) {
+        cnt[rank] = solo_bit_count(open(node[rank]));
+        bucket_flip(cnt[rank], rank);
+        live[rank] = 1;
+        nactive++;
+    }
+    void deactivate(int rank) {
+        bucket_flip(cnt[rank], rank);
+        live[rank] = 0;
+        nactive--;
+    }
+
+    void recount(int p, int c) {
+        bucket_flip(cnt[p], p);
+        bucket_flip(c, p);
+        cnt[p] = c;
+    }
+
+    // A digit can only be placed where none of the cell's houses holds it,
+    // so each house in common goes from lacking it to holding it.
+    void set_ranked(int rank, int n, bool on) {
+        set(node[rank], n, on);
+        const peer *q = peers.data() + peer_at[rank], *end = peers.data() + peer_at[rank + 1];
+        unsigned char *c = cover.data() + n;
+        if (on) {
+            for (; q < end; q++) {
+                if (c[q->at] == 0 && live[q->rank]) recount(q->rank, cnt[q->rank] - 1);
+                c[q->at] = static_cast<unsigned char>(c[q->at] + q->shared);
+            }
+        } else {
+            for (; q < end; q++) {
+                c[q->at] = static_cast<unsigned char>(c[q->at] - q->shared);
+                if (c[q->at] == 0 && live[q->rank]) recount(q->rank, cnt[q->rank] + 1);
+            }
+        }
+    }
+
+    bool fill_ranked(int *budget) {
+        if (nactive == 0) return true;
+        if (*budget <= 0) return false;
+        (*budget)--;
+        int rank = -1;
+        for (int c = 0; c <= cr && rank < 0; c++)
+            for (int w = 0; w < 2 && rank < 0; w++)
+                if (bucket[c][w]) rank = w * 64 + __builtin_ctzll(bucket[c][w]);
+        deactivate(rank);
+        int digits[9], k = 0;
+        const unsigned m = open(node[rank]);
+        for (int n = 1; n <= cr; n++)
+            if (m & (1u << n)) digits[k++] = n;
+        shuffle_array(digits, k, sizeof(int), r);
+        for (int i = 0; i < k; i++) {
+            set_ranked(rank, digits[i], true);
+            if (fill_ranked(budget)) return true;
+            set_ranked(rank, digits[i], false);
+        }
+        activate(rank);
+        return false;
+    }
+
+    // Sets up the ranked search; false when two keys are equal.
+    bool rank_entries() {
+        node.assign(entries.begin(), entries.begin() + nentries);
+        std::sort(node.begin(), node.end(),
+                  [](const fill_entry &a, const fill_entry &b) { return a.key < b.key; });
+        const int n = static_cast<int>(node.size());
+        for (int i = 1; i < n; i++)
+            if (node[i].key == node[i - 1].key) return false;
+        peers.clear();
+        peer_at.assign(static_cast<size_t>(n) + 1, 0);
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                if (i == j) continue;
+                const fill_entry &a = node[i], &b = node[j];
+                const int shared = (a.x == b.x) + (a.y == b.y) + (a.block == b.block) +
+                                   (a.cage >= 0 && a.cage == b.cage) +
+                                   (a.main_diag && b.main_diag) + (a.other_diag && b.other_diag);
+                if (shared) peers.push_back({j, j * 10, shared});
+                peer_at[i + 1] = static_cast<int>(peers.size());
+            }
+        cover.assign(static_cast<size_t>(n) * 10, 0);
+        for (int i = 0; i < n; i++) {
+            const fill_entry &e = node[i];
+            for (int d = 1; d <= cr; d++) {
+                const unsigned bit = 1u << d;
+                cover[static_cast<size_t>(i) * 10 + d] = static_cast<unsigned char>(
+                    ((row[e.y] & bit) != 0) + ((col[e.x] & bit) != 0) + ((blk[e.block] & bit) != 0) +
+                    (e.cage >= 0 && (cage[e.cage] & bit)) + (e.main_diag && (diag[0] & bit)) +
+                    (e.other_diag && (diag[1] & bit)));
+            }
+        }
+        cnt.assign(static_cast<size_t>(n), 0);
+        live.assign(static_cast<size_t>(n), 0);
+        std::memset(bucket, 0, sizeof bucket);
+        nactive = 0;
+        for (int i = 0; i < n; i++) activate(i);
+        return true;
     }
 };
 
@@ -184,6 +309,8 @@ bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, 
         }
     f.nentries = static_cast<int>(f.entries.size());
     int budget = cr * cr * cr * cr;
+    // The ranked search pays for its set-up only on the larger grids.
+    if (cr >= 7 && f.rank_entries()) return f.fill_ranked(&budget);
     return f.fill(&budget);
 }
 

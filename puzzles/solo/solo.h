@@ -161,6 +161,17 @@ bool solo_key_lit(const puzzle_ui *ui, int button);
 // The status text view_redraw shows for s.
 const char *solo_status_text(const solo_state *s);
 
+// Number of bits set in a digit mask (bits 0 .. 9), by table: neither the
+// reader's processor nor a plain x86-64 build has an instruction for it.
+struct solo_bit_counts {
+    unsigned char n[1024];
+    constexpr solo_bit_counts() : n() {
+        for (int i = 1; i < 1024; i++) n[i] = static_cast<unsigned char>((i & 1) + n[i >> 1]);
+    }
+};
+inline constexpr solo_bit_counts solo_bit_table{};
+inline int solo_bit_count(unsigned v) { return solo_bit_table.n[v & 1023]; }
+
 // Record casts at the table boundary.
 inline solo_params *solo_P(puzzle_params *p) { return reinterpret_cast<solo_params *>(p); }
 inline const solo_params *solo_P(const puzzle_params *p) {

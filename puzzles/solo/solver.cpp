@@ -41,7 +41,7 @@ enum { IMPOSSIBLE = -1 };
 
 const int MAXCR = 9, MAXAREA = 81;
 
-int popcount(unsigned v) { return __builtin_popcount(v); }
+int popcount(unsigned v) { return solo_bit_count(v); }
 
 // The set rule on an m x m matrix given as row bit masks (bit m - 1 - j for
 // matrix column j): the column subsets S, visited counting upwards, with
@@ -174,13 +174,36 @@ struct solver {
         return 1;
     }
 
+    // Of the n cells, the first digit (ascending) not in `done` that has no
+    // candidate place gives IMPOSSIBLE, or that has one, in an empty cell,
+    // is placed there (1); 0 when every open digit has two places or more.
+    int first_single(const int *cells, int n, unsigned done) {
+        unsigned once = 0, twice = 0;
+        for (int i = 0; i < n; i++) {
+            twice |= once & cand[cells[i]];
+            once |= cand[cells[i]];
+        }
+        unsigned open = full & ~done & (~once | ~twice);
+        while (open) {
+            const int d = __builtin_ctz(open);
+            open &= open - 1;
+            const unsigned bit = 1u << d;
+            if (!(once & bit)) return IMPOSSIBLE;
+            int found = -1;
+            for (int i = 0; i < n && found < 0; i++)
+                if (cand[cells[i]] & bit) found = cells[i];
+            if (grid[found]) continue;
+            place(found, d);
+            return 1;
+        }
+        return 0;
+    }
+
     // ---- Level 0: block singles ----
     int block_singles() {
         for (int b = 0; b < blocks->nr_blocks; b++)
-            for (int n = 1; n <= cr; n++) {
-                if (blk_done[b] & (1u << n)) continue;
-                if (int r = single_digit(blocks->blocks[b], blocks->nr_squares[b], n)) return r;
-            }
+            if (int r = first_single(blocks->blocks[b], blocks->nr_squares[b], blk_done[b]))
+                return r;
         return 0;
     }
 
@@ -250,38 +273,44 @@ struct solver {
     int house_sums() {
         extra->nr_blocks = 0;
         bool placed = false;
-        int cells[MAXAREA], part[MAXAREA], meeting[MAXAREA];
+        int cells[MAXAREA], part[MAXAREA];
         bool in_u[MAXAREA] = {};
+        // The cages meeting the house's empty cells, as bits of cage numbers
+        // (there are never more cages than cells).
+        const int words = (std::min(cages->max_blocks, MAXAREA) + 63) / 64;
+        uint64_t meeting[(MAXAREA + 63) / 64] = {};
         for (int h = 0; h < 3 * cr; h++) {
             const int n = house_cells(h, cells);
-            int s = 0, unclassified = 0, nmeet = 0;
+            int s = 0, unclassified = 0;
             for (int i = 0; i < n; i++) {
-                const int c = cells[i];
+                const int c = cells[i], k = cages->whichblock[c];
                 s += grid[c];
                 if (grid[c]) continue;
                 in_u[c] = true;
                 unclassified++;
-                if (cages->whichblock[c] >= 0) meeting[nmeet++] = cages->whichblock[c];
+                if (k >= 0) meeting[k >> 6] |= uint64_t(1) << (k & 63);
             }
-            std::sort(meeting, meeting + nmeet);
-            nmeet = static_cast<int>(std::unique(meeting, meeting + nmeet) - meeting);
             int np = 0;
-            for (int m = 0; m < nmeet && unclassified > 0; m++) {
-                const int k = meeting[m];
-                bool all = true;
-                const int before = np;
-                for (int i = 0; i < cages->nr_squares[k]; i++) {
-                    const int c = cages->blocks[k][i];
-                    if (in_u[c])
-                        part[np++] = c;
-                    else
-                        all = false;
-                }
-                for (int i = before; i < np; i++) in_u[part[i]] = false;
-                unclassified -= np - before;
-                if (all) {
-                    np = before;
-                    s += cage_sum[k];
+            for (int w = 0; w < words; w++) {
+                while (meeting[w]) {
+                    const int k = w * 64 + __builtin_ctzll(meeting[w]);
+                    meeting[w] &= meeting[w] - 1;
+                    if (unclassified == 0) continue;
+                    bool all = true;
+                    const int before = np;
+                    for (int i = 0; i < cages->nr_squares[k]; i++) {
+                        const int c = cages->blocks[k][i];
+                        if (in_u[c])
+                            part[np++] = c;
+                        else
+                            all = false;
+                    }
+                    for (int i = before; i < np; i++) in_u[part[i]] = false;
+                    unclassified -= np - before;
+                    if (all) {
+                        np = before;
+                        s += cage_sum[k];
+                    }
                 }
             }
             for (int i = 0; i < n; i++) in_u[cells[i]] = false;
@@ -318,18 +347,25 @@ struct solver {
     // smallest (largest) candidates overshoot (cannot reach) the sum. ----
     bool cage_bounds(const solo_blocks *reg, int k, int t) {
         const int n = reg->nr_squares[k];
+        const int *cells = reg->blocks[k];
         if (t == 0 || n == 0) return false;
         bool changed = false;
+        int lo_all = 0, hi_all = 0;
+        for (int j = 0; j < n; j++) lo_all += lowest(cells[j]), hi_all += highest(cells[j]);
         for (int i = 0; i < n; i++) {
-            int lo = 0, hi = 0;
-            for (int j = 0; j < n; j++)
-                if (j != i) lo += lowest(reg->blocks[k][j]), hi += highest(reg->blocks[k][j]);
-            const int c = reg->blocks[k][i];
-            for (int d = 1; d <= cr; d++)
-                if (has(c, d) && (d + hi < t || d + lo > t)) {
-                    drop(c, d);
-                    changed = true;
-                }
+            const int c = cells[i], lo = lo_all - lowest(c), hi = hi_all - highest(c);
+            // Out: d < t - hi, and d > t - lo.
+            const int below = std::max(0, std::min(t - hi, 10)), above = t - lo;
+            unsigned out = (1u << below) - 1;
+            if (above < 10) out |= ~((2u << std::max(above, 0)) - 1);
+            out &= full;
+            if (!(cand[c] & out)) continue;
+            lo_all -= lowest(c);
+            hi_all -= highest(c);
+            cand[c] = static_cast<uint16_t>(cand[c] & ~out);
+            lo_all += lowest(c);
+            hi_all += highest(c);
+            changed = true;
         }
         return changed;
     }
@@ -383,18 +419,11 @@ struct solver {
         for (int kind = 0; kind < 2; kind++)
             for (int a = 0; a < cr; a++) {
                 for (int i = 0; i < cr; i++) line[i] = kind == 0 ? a * cr + i : i * cr + a;
-                const uint16_t done = kind == 0 ? row_done[a] : col_done[a];
-                for (int n = 1; n <= cr; n++) {
-                    if (done & (1u << n)) continue;
-                    if (int r = single_digit(line, cr, n)) return r;
-                }
+                if (int r = first_single(line, cr, kind == 0 ? row_done[a] : col_done[a])) return r;
             }
         if (x)
             for (int k = 0; k < 2; k++)
-                for (int n = 1; n <= cr; n++) {
-                    if (diag_done[k] & (1u << n)) continue;
-                    if (int r = single_digit(diag[k], cr, n)) return r;
-                }
+                if (int r = first_single(diag[k], cr, diag_done[k])) return r;
         for (int x0 = 0; x0 < cr; x0++)
             for (int y0 = 0; y0 < cr; y0++) {
                 const int cell = y0 * cr + x0;
@@ -415,7 +444,7 @@ struct solver {
         // Lines: rows, columns, then the diagonals in X mode.
         const int nlines = 2 * cr + (x ? 2 : 0);
         for (int l = 0; l < nlines; l++) {
-            uint16_t done;
+            unsigned done;
             if (l < cr) {
                 for (int i = 0; i < cr; i++) line[i] = l * cr + i;
                 done = row_done[l];
@@ -429,37 +458,33 @@ struct solver {
             for (int b = 0; b < blocks->nr_blocks; b++) {
                 // A line and a block that do not meet decide nothing: every
                 // digit still open has two places or more in each.
+                unsigned line_out = 0, block_out = 0;
                 bool meet = false;
-                for (int i = 0; i < cr && !meet; i++) meet = block_of(line[i]) == b;
+                for (int i = 0; i < cr; i++) {
+                    if (block_of(line[i]) == b)
+                        meet = true;
+                    else
+                        line_out |= cand[line[i]];
+                }
                 if (!meet) continue;
                 const int *blk = blocks->blocks[b], nb = blocks->nr_squares[b];
-                for (int n = 1; n <= cr; n++) {
-                    const unsigned bit = 1u << n;
-                    if ((done & bit) || (blk_done[b] & bit)) continue;
-                    // Where n can go in the line: all in the block?
-                    bool inside = true;
-                    for (int i = 0; i < cr && inside; i++)
-                        inside = !(cand[line[i]] & bit) || block_of(line[i]) == b;
-                    bool changed = false;
-                    if (inside) {
-                        for (int i = 0; i < nb; i++) {
-                            const int c = blk[i];
-                            if ((cand[c] & bit) && !in_line(c, l)) drop(c, n), changed = true;
-                        }
-                        if (changed) return 1;
-                    }
-                    // Where n can go in the block: all in the line?
-                    inside = true;
-                    for (int i = 0; i < nb && inside; i++)
-                        inside = !(cand[blk[i]] & bit) || in_line(blk[i], l);
-                    if (inside) {
-                        for (int i = 0; i < cr; i++) {
-                            const int c = line[i];
-                            if ((cand[c] & bit) && block_of(c) != b) drop(c, n), changed = true;
-                        }
-                        if (changed) return 1;
-                    }
+                for (int i = 0; i < nb; i++)
+                    if (!in_line(blk[i], l)) block_out |= cand[blk[i]];
+                // Digits open in both whose places in one all lie in the
+                // other, and that the other still has elsewhere.
+                unsigned open = full & ~done & ~blk_done[b];
+                open &= (~line_out & block_out) | (~block_out & line_out);
+                if (!open) continue;
+                const int n = __builtin_ctz(open);
+                const unsigned bit = 1u << n;
+                if (!(line_out & bit)) {
+                    for (int i = 0; i < nb; i++)
+                        if (!in_line(blk[i], l)) drop(blk[i], n);
+                } else {
+                    for (int i = 0; i < cr; i++)
+                        if (block_of(line[i]) != b) drop(line[i], n);
                 }
+                return 1;
             }
         }
         return 0;
