@@ -75,6 +75,132 @@ int set_rule_search(const unsigned *bits, int m, unsigned *rows, unsigned *keep)
     return 0;
 }
 
+// Counts the completions of a grid without cages, up to two, keeping the
+// first one: candidate masks, single and hidden-single propagation, then
+// a guess at a cell with the fewest candidates.  Cells are filled only
+// with candidates no house rules out, so every full grid it reaches is a
+// solution.
+struct completion_counter {
+    int cr, area;
+    unsigned full;
+    int nhouses;
+    int house[2 * MAXCR + MAXCR + 2][MAXCR];  // rows, columns, blocks, diagonals
+    int peer_at[MAXAREA + 1];
+    int peer[MAXAREA * (5 * MAXCR)];  // row, column, block and two diagonals
+    unsigned char solution[MAXAREA];
+    int found;
+
+    completion_counter(int cr_, const solo_blocks *blocks, bool x)
+        : cr(cr_), area(cr_ * cr_), full(((1u << (cr_ + 1)) - 1) & ~1u), nhouses(0), found(0) {
+        for (int i = 0; i < cr; i++) {
+            for (int j = 0; j < cr; j++) house[nhouses][j] = i * cr + j;
+            nhouses++;
+            for (int j = 0; j < cr; j++) house[nhouses][j] = j * cr + i;
+            nhouses++;
+        }
+        for (int b = 0; b < blocks->nr_blocks; b++) {
+            for (int j = 0; j < cr; j++) house[nhouses][j] = blocks->blocks[b][j];
+            nhouses++;
+        }
+        if (x) {
+            for (int j = 0; j < cr; j++) house[nhouses][j] = j * (cr + 1);
+            nhouses++;
+            for (int j = 0; j < cr; j++) house[nhouses][j] = (j + 1) * (cr - 1);
+            nhouses++;
+        }
+        // Peers: every other cell of a house in common, once.
+        int n = 0;
+        for (int c = 0; c < area; c++) {
+            peer_at[c] = n;
+            bool seen[MAXAREA] = {};
+            seen[c] = true;
+            for (int h = 0; h < nhouses; h++) {
+                bool in = false;
+                for (int j = 0; j < cr; j++) in = in || house[h][j] == c;
+                if (!in) continue;
+                for (int j = 0; j < cr; j++)
+                    if (!seen[house[h][j]]) seen[house[h][j]] = true, peer[n++] = house[h][j];
+            }
+        }
+        peer_at[area] = n;
+    }
+
+    // Puts d in cell c: false when that leaves a peer without a digit.
+    bool assign(unsigned char *g, uint16_t *m, int c, int d) {
+        g[c] = static_cast<unsigned char>(d);
+        m[c] = static_cast<uint16_t>(1u << d);
+        for (int k = peer_at[c]; k < peer_at[c + 1]; k++) {
+            const int p = peer[k];
+            if (g[p] == d) return false;
+            if (!g[p]) {
+                m[p] = static_cast<uint16_t>(m[p] & ~(1u << d));
+                if (!m[p]) return false;
+            }
+        }
+        return true;
+    }
+
+    // Places what is forced; false at a contradiction.
+    bool propagate(unsigned char *g, uint16_t *m) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int c = 0; c < area; c++) {
+                if (g[c]) continue;
+                if (!m[c]) return false;
+                if (solo_bit_count(m[c]) == 1) {
+                    if (!assign(g, m, c, __builtin_ctz(m[c]))) return false;
+                    changed = true;
+                }
+            }
+            for (int h = 0; h < nhouses; h++) {
+                unsigned once = 0, twice = 0, placed = 0;
+                for (int j = 0; j < cr; j++) {
+                    const int c = house[h][j];
+                    if (g[c]) {
+                        placed |= 1u << g[c];
+                        continue;
+                    }
+                    twice |= once & m[c];
+                    once |= m[c];
+                }
+                if ((once | placed) != full) return false;
+                unsigned single = once & ~twice & ~placed;
+                while (single) {
+                    const int d = __builtin_ctz(single);
+                    single &= single - 1;
+                    for (int j = 0; j < cr; j++) {
+                        const int c = house[h][j];
+                        if (!g[c] && (m[c] & (1u << d))) {
+                            if (!assign(g, m, c, d)) return false;
+                            changed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    void search(unsigned char *g, uint16_t *m) {
+        if (!propagate(g, m)) return;
+        int best = -1, fewest = 99;
+        for (int c = 0; c < area; c++)
+            if (!g[c] && solo_bit_count(m[c]) < fewest) fewest = solo_bit_count(m[c]), best = c;
+        if (best < 0) {
+            if (found++ == 0) std::memcpy(solution, g, static_cast<size_t>(area));
+            return;
+        }
+        for (unsigned left = m[best]; left && found < 2; left &= left - 1) {
+            unsigned char g2[MAXAREA];
+            uint16_t m2[MAXAREA];
+            std::memcpy(g2, g, static_cast<size_t>(area));
+            std::memcpy(m2, m, sizeof(uint16_t) * static_cast<size_t>(area));
+            if (assign(g2, m2, best, __builtin_ctz(left))) search(g2, m2);
+        }
+    }
+};
+
 struct solver {
     int cr, area;
     unsigned full;  // bits 1 .. cr
@@ -631,6 +757,16 @@ struct solver {
     }
 
     // ---- Level 5: try each candidate of the tightest cell. ----
+    //
+    // Each try is a whole solver run, and all the caller learns from it is
+    // whether that digit leads to no solution, to one (and which), or to
+    // more; the outcome is 5 for exactly one solution over all tries, 6
+    // for more, 7 for none.  Without cages every deduction keeps every
+    // solution and every full grid reached is one, so the solutions of the
+    // grid as it stands are counted directly instead, which gives the same
+    // outcome and grid without searching the whole tree deduction by
+    // deduction.  With cages a run may end in a full grid whose cage
+    // repeats a digit, so the tries are made as they stand.
     int recurse(solo_difficulty *d) {
         int best = -1, fewest = cr + 1;
         for (int c = 0; c < area; c++) {
@@ -639,11 +775,27 @@ struct solver {
             if (k < fewest) fewest = k, best = c;
         }
         if (best < 0) return -1;
-        unsigned char trial[MAXAREA];
+        if (!killer()) {
+            completion_counter counter(cr, blocks, x);
+            unsigned char g[MAXAREA];
+            uint16_t m[MAXAREA];
+            std::memcpy(g, grid, static_cast<size_t>(area));
+            std::memcpy(m, cand, sizeof(uint16_t) * static_cast<size_t>(area));
+            counter.search(g, m);
+            if (counter.found == 1) {
+                std::memcpy(grid, counter.solution, static_cast<size_t>(area));
+                return SOLO_DIFF_UNREASONABLE;
+            }
+            return counter.found == 0 ? SOLO_DIFF_IMPOSSIBLE : SOLO_DIFF_AMBIGUOUS;
+        }
+        // Every try starts from the grid as it is now, not from a solution
+        // an earlier try left.
+        unsigned char base[MAXAREA], trial[MAXAREA];
+        std::memcpy(base, grid, static_cast<size_t>(area));
         int outcome = SOLO_DIFF_IMPOSSIBLE, solutions = 0;
         for (int n = 1; n <= cr; n++) {
             if (!has(best, n)) continue;
-            std::memcpy(trial, grid, static_cast<size_t>(area));
+            std::memcpy(trial, base, static_cast<size_t>(area));
             trial[best] = static_cast<unsigned char>(n);
             solo_solver(cr, blocks, given_cages, x, trial, sums, d);
             const int r = d->level;
