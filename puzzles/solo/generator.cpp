@@ -248,18 +248,38 @@ struct solo_filler {
         const int n = static_cast<int>(node.size());
         for (int i = 1; i < n; i++)
             if (node[i].key == node[i - 1].key) return false;
+        // Peers from each entry's houses, with how many houses each shares.
+        const int area = cr * cr;
+        std::vector<int> rank_of(static_cast<size_t>(area), -1), shared(static_cast<size_t>(n), 0),
+            touched;
+        for (int i = 0; i < n; i++) rank_of[node[i].y * cr + node[i].x] = i;
         peers.clear();
         peer_at.assign(static_cast<size_t>(n) + 1, 0);
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < n; j++) {
-                if (i == j) continue;
-                const fill_entry &a = node[i], &b = node[j];
-                const int shared = (a.x == b.x) + (a.y == b.y) + (a.block == b.block) +
-                                   (a.cage >= 0 && a.cage == b.cage) +
-                                   (a.main_diag && b.main_diag) + (a.other_diag && b.other_diag);
-                if (shared) peers.push_back({j, j * 10, shared});
-                peer_at[i + 1] = static_cast<int>(peers.size());
+        auto visit = [&](int cell, int self) {
+            const int j = rank_of[cell];
+            if (j < 0 || j == self) return;
+            if (shared[j]++ == 0) touched.push_back(j);
+        };
+        for (int i = 0; i < n; i++) {
+            const fill_entry &a = node[i];
+            for (int k = 0; k < cr; k++) {
+                visit(a.y * cr + k, i);
+                visit(k * cr + a.x, i);
             }
+            for (int k = 0; k < blocks->nr_squares[a.block]; k++) visit(blocks->blocks[a.block][k], i);
+            if (a.cage >= 0)
+                for (int k = 0; k < cages->nr_squares[a.cage]; k++) visit(cages->blocks[a.cage][k], i);
+            for (int k = 0; k < cr; k++) {
+                if (a.main_diag) visit(k * (cr + 1), i);
+                if (a.other_diag) visit((k + 1) * (cr - 1), i);
+            }
+            for (int j : touched) {
+                peers.push_back({j, j * 10, shared[j]});
+                shared[j] = 0;
+            }
+            touched.clear();
+            peer_at[i + 1] = static_cast<int>(peers.size());
+        }
         cover.assign(static_cast<size_t>(n) * 10, 0);
         for (int i = 0; i < n; i++) {
             const fill_entry &e = node[i];
