@@ -103,6 +103,12 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
+// Presets whose games start empty, waiting for the player to type a puzzle
+// in: until then there is nothing to solve, and solving must be refused.
+bool waits_for_entry(const puzzle_ops *ops, const std::string &params) {
+    return std::strcmp(ops->title, "Solo") == 0 && params.find('y') != std::string::npos;
+}
+
 class Conformance : public ::testing::TestWithParam<const puzzle_ops *> {};
 
 TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
@@ -161,7 +167,10 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             EXPECT_EQ(save_text(d), saved);
             controller_destroy(d);
 
-            if (ops->has_solver) {
+            if (ops->has_solver && waits_for_entry(ops, pc.params)) {
+                EXPECT_NE(controller_solve(c), nullptr);
+                EXPECT_EQ(controller_outcome(c), 0);
+            } else if (ops->has_solver) {
                 EXPECT_EQ(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), 1);
                 // And from the first position, by the solver alone.
