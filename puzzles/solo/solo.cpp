@@ -467,7 +467,7 @@ const char *edges_read(const char **pp, int cr, int *uf) {
     for (; *p && *p != ','; p++) {
         const char ch = *p;
         if (ch == '_') {
-            if (pos <= nedges) pos++;
+            if (pos <= nedges + 1) pos++;  // held past the end, never wrapping
         } else if (ch >= 'a' && ch <= 'z') {
             const int open = ch == 'z' ? 25 : ch - 'a' + 1;
             for (int k = 0; k < open; k++) {
