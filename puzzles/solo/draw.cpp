@@ -378,6 +378,11 @@ void solo_view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const p
     canvas_set_status(cv, solo_status_text(s));
     if (!v->started)
         canvas_fill_rect(cv, br - g, br - g, cr * t + 1 + 2 * g, cr * t + 1 + 2 * g, COL_GRID);
+    // A tile this small leaves a cell no inside to draw in.
+    if (t - 1 - 2 * g < 1) {
+        v->started = true;
+        return;
+    }
 
     // How often each digit stands in each region.
     std::fill(v->counts, v->counts + static_cast<size_t>(cr) * v->nregions, 0);
