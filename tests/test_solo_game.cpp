@@ -175,7 +175,7 @@ TEST(SoloGame, TheSharedSlotNeverReachesAnotherOrAFreedController) {
 
 // ---- Input ----
 
-struct input : ::testing::Test {
+struct SoloInput : ::testing::Test {
     puzzle_params *p = nullptr;
     puzzle_state *s = nullptr;
     puzzle_ui *ui = nullptr;
@@ -214,7 +214,7 @@ struct input : ::testing::Test {
     }
 };
 
-TEST_F(input, CellFirstAndPencilHighlights) {
+TEST_F(SoloInput, CellFirstAndPencilHighlights) {
     start("3x3", puzzle);
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "ui");
     EXPECT_EQ(key('5'), "R0,0,5");
@@ -240,7 +240,7 @@ TEST_F(input, CellFirstAndPencilHighlights) {
     EXPECT_EQ(key('Z'), "null");
 }
 
-TEST_F(input, DigitFirstEntry) {
+TEST_F(SoloInput, DigitFirstEntry) {
     start("3x3", puzzle);
     EXPECT_EQ(key('4'), "ui");
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "ui");
@@ -262,7 +262,7 @@ TEST_F(input, DigitFirstEntry) {
     EXPECT_FALSE(ops.key_lit(ui, 8));
 }
 
-TEST_F(input, ManualEntryUsesFixingMovesAndEndsWithY) {
+TEST_F(SoloInput, ManualEntryUsesFixingMovesAndEndsWithY) {
     start("3x3y", "zzzc");
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "ui");
     EXPECT_EQ(key('9'), "F0,0,9");
@@ -271,7 +271,7 @@ TEST_F(input, ManualEntryUsesFixingMovesAndEndsWithY) {
     EXPECT_EQ(key('-'), "Y");
 }
 
-TEST_F(input, NoTileNoPointing) {
+TEST_F(SoloInput, NoTileNoPointing) {
     start("3x3", puzzle);
     ops.view_set_tile(nullptr, v, p, 0);
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "null");

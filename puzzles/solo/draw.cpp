@@ -378,11 +378,6 @@ void solo_view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const p
     canvas_set_status(cv, solo_status_text(s));
     if (!v->started)
         canvas_fill_rect(cv, br - g, br - g, cr * t + 1 + 2 * g, cr * t + 1 + 2 * g, COL_GRID);
-    // A tile this small leaves a cell no inside to draw in.
-    if (t - 1 - 2 * g < 1) {
-        v->started = true;
-        return;
-    }
 
     // How often each digit stands in each region.
     std::fill(v->counts, v->counts + static_cast<size_t>(cr) * v->nregions, 0);
@@ -411,7 +406,9 @@ void solo_view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const p
         for (int i = 0; i < n; i++) v->counts[regions[i] * cr + d - 1]++;
     }
 
-    for (int x = 0; x < cr; x++)
+    // A tile this small leaves a cell no inside to draw in.
+    const bool cells = t - 1 - 2 * g >= 1;
+    for (int x = 0; x < cr && cells; x++)
         for (int y = 0; y < cr; y++) {
             const int cell = y * cr + x, d = s->grid[cell];
             int flags = 0;
