@@ -14,6 +14,7 @@
 
 #include "engine/controller.h"
 #include "lib/memory.h"
+#include "lib/misc.h"
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 
@@ -51,15 +52,6 @@ controller *slot_for(const solo_state *s) {
 // ---------------------------------------------------------------------------
 // Small readers
 
-// A decimal number as the standard conversion reads it, held to the range
-// of a 32-bit int whatever the width of long.
-int read_int(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 const char *skip_digits(const char *p) {
     while (*p && std::isdigit(static_cast<unsigned char>(*p))) p++;
     return p;
@@ -71,24 +63,6 @@ int clamp_product(int a, int b) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
-}
-
-// Reads a decimal number as "%d" does (leading white space, a sign, at
-// least one digit).  A number beyond the int range counts as unreadable.
-bool read_number(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX) return false;
-    }
-    *out = static_cast<int>(neg ? -v : v);
-    *pp = p;
-    return true;
 }
 
 char *format_int(int v) {
@@ -178,13 +152,13 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     solo_params *p = solo_P(pp);
-    p->c = p->r = read_int(text);
+    p->c = p->r = decimal_value(text);
     p->x = p->killer = false;
     const char *s = skip_digits(text);
     bool had_x = false;
     if (*s == 'x') {
         s++;
-        p->r = read_int(s);
+        p->r = decimal_value(s);
         s = skip_digits(s);
         had_x = true;
     }
@@ -206,7 +180,7 @@ void params_parse(puzzle_params *pp, const char *text) {
                 diagonal = true;
                 s++;
             }
-            int n = read_int(s);
+            int n = decimal_value(s);
             s = skip_digits(s);
             if (ch == 'r' && n == 2)
                 p->symmetry = 1;
@@ -288,8 +262,8 @@ option_item *settings_form(const puzzle_params *pp) {
 
 puzzle_params *settings_apply(const option_item *items) {
     solo_params *p = params_new();
-    p->c = items[0].text ? read_int(items[0].text) : 0;
-    p->r = items[1].text ? read_int(items[1].text) : 0;
+    p->c = items[0].text ? decimal_value(items[0].text) : 0;
+    p->r = items[1].text ? decimal_value(items[1].text) : 0;
     if (option_toggle(items[3])) {
         p->c = clamp_product(p->c, p->r);
         p->r = 1;
@@ -857,9 +831,9 @@ namespace {
 
 // Reads "%d,%d,%d" after a move letter.
 bool read_triple(const char *p, int *a, int *b, int *c) {
-    if (!read_number(&p, a) || *p++ != ',') return false;
-    if (!read_number(&p, b) || *p++ != ',') return false;
-    return read_number(&p, c);
+    if (!decimal_read(&p, a) || *p++ != ',') return false;
+    if (!decimal_read(&p, b) || *p++ != ',') return false;
+    return decimal_read(&p, c);
 }
 
 // Ends manual entry: the digits typed in become the game's description.
@@ -918,7 +892,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         const char *p = move + 1;
         for (int i = 0; i < area; i++) {
             int v;
-            if (!read_number(&p, &v) || v < 1 || v > cr) return nullptr;
+            if (!decimal_read(&p, &v) || v < 1 || v > cr) return nullptr;
             digits[i] = static_cast<unsigned char>(v);
             if (*p == ',') p++;
         }
