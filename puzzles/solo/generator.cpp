@@ -160,61 +160,64 @@ struct solo_filler {
 
     // The same search when no two keys are equal.  Then the list order
     // never decides, and the next entry is simply the least (open count,
-    // key): the entries are ranked by key, each count keeps a bit set of
-    // the ranks with that count, and a placement updates only the entries
-    // that share a house with it.  cover[rank * 10 + n] counts the entry's
-    // houses holding digit n: the digit is open while it is 0.
-    struct peer {
-        int rank;
-        int at;      // rank * 10, its row in cover
-        int shared;  // houses in common
+    // key).  The entries are ranked by key and every set below is a bit set
+    // of ranks: for each digit, the entries that a house holding it blocks,
+    // one set per kind of house (houses of one kind do not overlap, so a
+    // digit entering or leaving a house flips that house's entries); for
+    // each digit the live entries it is open to; and the open count of
+    // every live entry, in four bit planes, kept up to date as the sets
+    // change.
+    struct ranks {
+        uint64_t w[2];
     };
-    std::vector<fill_entry> node;  // by rank
-    std::vector<peer> peers;       // of rank i: peers[peer_at[i] .. peer_at[i + 1])
-    std::vector<int> peer_at;
-    std::vector<unsigned char> cover;
-    std::vector<int> cnt;             // by rank, while live
-    std::vector<unsigned char> live;  // by rank: not placed
-    uint64_t bucket[10][2];           // live ranks by open count
+    static void flip(ranks &a, const ranks &b) {
+        a.w[0] ^= b.w[0];
+        a.w[1] ^= b.w[1];
+    }
+    enum { KINDS = 6 };  // row, column, block, cage, main and other diagonal
+    std::vector<fill_entry> node;        // by rank
+    std::vector<ranks> house_of[KINDS];  // the ranks in each house
+    std::vector<int> house_no[KINDS];    // each rank's house, -1 for none
+    ranks blocked[KINDS][10];            // by kind and digit
+    ranks open_to[10];                   // by digit: live ranks it is open to
+    ranks plane[4];                      // open counts of the live ranks
+    ranks live;                          // not placed
     int nactive;
 
-    void bucket_flip(int c, int rank) { bucket[c][rank >> 6] ^= uint64_t(1) << (rank & 63); }
-
-    void activate(int rank) {
-        cnt[rank] = solo_bit_count(open(node[rank]));
-        bucket_flip(cnt[rank], rank);
-        live[rank] = 1;
-        nactive++;
+    void count_up(int w, uint64_t carry) {
+        for (int p = 0; p < 4 && carry; p++) {
+            const uint64_t t = plane[p].w[w] & carry;
+            plane[p].w[w] ^= carry;
+            carry = t;
+        }
     }
-    void deactivate(int rank) {
-        bucket_flip(cnt[rank], rank);
-        live[rank] = 0;
-        nactive--;
-    }
-
-    void recount(int p, int c) {
-        bucket_flip(cnt[p], p);
-        bucket_flip(c, p);
-        cnt[p] = c;
+    void count_down(int w, uint64_t borrow) {
+        for (int p = 0; p < 4 && borrow; p++) {
+            const uint64_t t = ~plane[p].w[w] & borrow;
+            plane[p].w[w] ^= borrow;
+            borrow = t;
+        }
     }
 
-    // A digit can only be placed where none of the cell's houses holds it,
-    // so each house in common goes from lacking it to holding it.
+    // Brings open_to[n] and the counts in line with the blocked sets.
+    void refresh(int n) {
+        for (int w = 0; w < 2; w++) {
+            uint64_t b = 0;
+            for (int k = 0; k < KINDS; k++) b |= blocked[k][n].w[w];
+            const uint64_t now = live.w[w] & ~b, was = open_to[n].w[w];
+            count_up(w, now & ~was);
+            count_down(w, was & ~now);
+            open_to[n].w[w] = now;
+        }
+    }
+
     void set_ranked(int rank, int n, bool on) {
         set(node[rank], n, on);
-        const peer *q = peers.data() + peer_at[rank], *end = peers.data() + peer_at[rank + 1];
-        unsigned char *c = cover.data() + n;
-        if (on) {
-            for (; q < end; q++) {
-                if (c[q->at] == 0 && live[q->rank]) recount(q->rank, cnt[q->rank] - 1);
-                c[q->at] = static_cast<unsigned char>(c[q->at] + q->shared);
-            }
-        } else {
-            for (; q < end; q++) {
-                c[q->at] = static_cast<unsigned char>(c[q->at] - q->shared);
-                if (c[q->at] == 0 && live[q->rank]) recount(q->rank, cnt[q->rank] + 1);
-            }
+        for (int k = 0; k < KINDS; k++) {
+            const int h = house_no[k][rank];
+            if (h >= 0) flip(blocked[k][n], house_of[k][h]);
         }
+        refresh(n);
     }
 
     bool fill_ranked(int *budget) {
@@ -223,20 +226,33 @@ struct solo_filler {
         (*budget)--;
         int rank = -1;
         for (int c = 0; c <= cr && rank < 0; c++)
-            for (int w = 0; w < 2 && rank < 0; w++)
-                if (bucket[c][w]) rank = w * 64 + __builtin_ctzll(bucket[c][w]);
-        deactivate(rank);
+            for (int w = 0; w < 2 && rank < 0; w++) {
+                uint64_t eq = live.w[w];
+                for (int p = 0; p < 4; p++) eq &= (c >> p & 1) ? plane[p].w[w] : ~plane[p].w[w];
+                if (eq) rank = w * 64 + __builtin_ctzll(eq);
+            }
+        const int word = rank >> 6;
+        const uint64_t bit = uint64_t(1) << (rank & 63);
         int digits[9], k = 0;
-        const unsigned m = open(node[rank]);
         for (int n = 1; n <= cr; n++)
-            if (m & (1u << n)) digits[k++] = n;
+            if (open_to[n].w[word] & bit) digits[k++] = n;
+        // Leaves the live sets, with a count of 0.
+        live.w[word] &= ~bit;
+        for (int n = 1; n <= cr; n++) open_to[n].w[word] &= ~bit;
+        for (int p = 0; p < 4; p++) plane[p].w[word] &= ~bit;
+        nactive--;
         shuffle_array(digits, k, sizeof(int), r);
         for (int i = 0; i < k; i++) {
             set_ranked(rank, digits[i], true);
             if (fill_ranked(budget)) return true;
             set_ranked(rank, digits[i], false);
         }
-        activate(rank);
+        // Back, open to the same digits as before.
+        live.w[word] |= bit;
+        for (int i = 0; i < k; i++) open_to[digits[i]].w[word] |= bit;
+        for (int p = 0; p < 4; p++)
+            if (k >> p & 1) plane[p].w[word] |= bit;
+        nactive++;
         return false;
     }
 
@@ -248,54 +264,34 @@ struct solo_filler {
         const int n = static_cast<int>(node.size());
         for (int i = 1; i < n; i++)
             if (node[i].key == node[i - 1].key) return false;
-        // Peers from each entry's houses, with how many houses each shares.
-        const int area = cr * cr;
-        std::vector<int> rank_of(static_cast<size_t>(area), -1), shared(static_cast<size_t>(n), 0),
-            touched;
-        for (int i = 0; i < n; i++) rank_of[node[i].y * cr + node[i].x] = i;
-        peers.clear();
-        peer_at.assign(static_cast<size_t>(n) + 1, 0);
-        auto visit = [&](int cell, int self) {
-            const int j = rank_of[cell];
-            if (j < 0 || j == self) return;
-            if (shared[j]++ == 0) touched.push_back(j);
-        };
-        for (int i = 0; i < n; i++) {
-            const fill_entry &a = node[i];
-            for (int k = 0; k < cr; k++) {
-                visit(a.y * cr + k, i);
-                visit(k * cr + a.x, i);
-            }
-            for (int k = 0; k < blocks->nr_squares[a.block]; k++) visit(blocks->blocks[a.block][k], i);
-            if (a.cage >= 0)
-                for (int k = 0; k < cages->nr_squares[a.cage]; k++) visit(cages->blocks[a.cage][k], i);
-            for (int k = 0; k < cr; k++) {
-                if (a.main_diag) visit(k * (cr + 1), i);
-                if (a.other_diag) visit((k + 1) * (cr - 1), i);
-            }
-            for (int j : touched) {
-                peers.push_back({j, j * 10, shared[j]});
-                shared[j] = 0;
-            }
-            touched.clear();
-            peer_at[i + 1] = static_cast<int>(peers.size());
+        const int counts[KINDS] = {cr, cr, blocks->nr_blocks, cages ? cages->nr_blocks : 0, 1, 1};
+        for (int k = 0; k < KINDS; k++) {
+            house_of[k].assign(static_cast<size_t>(counts[k]), ranks{{0, 0}});
+            house_no[k].assign(static_cast<size_t>(n), -1);
         }
-        cover.assign(static_cast<size_t>(n) * 10, 0);
+        live = ranks{{0, 0}};
         for (int i = 0; i < n; i++) {
             const fill_entry &e = node[i];
-            for (int d = 1; d <= cr; d++) {
-                const unsigned bit = 1u << d;
-                cover[static_cast<size_t>(i) * 10 + d] = static_cast<unsigned char>(
-                    ((row[e.y] & bit) != 0) + ((col[e.x] & bit) != 0) + ((blk[e.block] & bit) != 0) +
-                    (e.cage >= 0 && (cage[e.cage] & bit)) + (e.main_diag && (diag[0] & bit)) +
-                    (e.other_diag && (diag[1] & bit)));
+            const int h[KINDS] = {e.y, e.x, e.block, e.cage, e.main_diag ? 0 : -1,
+                                  e.other_diag ? 0 : -1};
+            for (int k = 0; k < KINDS; k++) {
+                house_no[k][i] = h[k];
+                if (h[k] >= 0) house_of[k][h[k]].w[i >> 6] |= uint64_t(1) << (i & 63);
             }
+            live.w[i >> 6] |= uint64_t(1) << (i & 63);
         }
-        cnt.assign(static_cast<size_t>(n), 0);
-        live.assign(static_cast<size_t>(n), 0);
-        std::memset(bucket, 0, sizeof bucket);
-        nactive = 0;
-        for (int i = 0; i < n; i++) activate(i);
+        nactive = n;
+        // The digits already placed (the first row) block their houses.
+        const unsigned *held[KINDS] = {row.data(), col.data(), blk.data(),
+                                       cages ? cage.data() : nullptr, &diag[0], &diag[1]};
+        std::memset(blocked, 0, sizeof blocked);
+        std::memset(open_to, 0, sizeof open_to);
+        std::memset(plane, 0, sizeof plane);
+        for (int k = 0; k < KINDS; k++)
+            for (int h = 0; h < counts[k] && held[k]; h++)
+                for (int d = 1; d <= cr; d++)
+                    if (held[k][h] & (1u << d)) flip(blocked[k][d], house_of[k][h]);
+        for (int d = 1; d <= cr; d++) refresh(d);
         return true;
     }
 };
