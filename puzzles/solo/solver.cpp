@@ -218,6 +218,9 @@ struct solver {
     int diag[2][MAXCR];  // the cells of the main and the other diagonal
     std::vector<int> cage_sum, extra_sum;
     std::vector<int> nb_at, nb;  // neighbour lists for forcing chains, made when needed
+    // Cells placed so far, and the count when house sums last split and
+    // placed nothing (-1: not yet).
+    int placed = 0, sums_settled_at = -1;
 
     solver(int cr_, const solo_blocks *b, const solo_blocks *k, bool x_, unsigned char *g,
            const int *s)
@@ -280,6 +283,7 @@ struct solver {
             }
         }
         cand[cell] = bit;
+        placed++;
         row_done[y0] |= bit;
         col_done[x0] |= bit;
         blk_done[b] |= bit;
@@ -349,15 +353,15 @@ struct solver {
                 for (int j = 0; j < cages->nr_squares[k]; j++) drop(cells[j], d);
             }
         }
-        bool placed = false;
+        bool placed_any = false;
         for (int k = 0; k < cages->nr_blocks; k++) {
             if (cages->nr_squares[k] != 1) continue;
             const int cell = cages->blocks[k][0], s = cage_sum[k];
             if (s < 1 || s > cr || !has(cell, s)) return IMPOSSIBLE;
             place(cell, s);
-            placed = true;
+            placed_any = true;
         }
-        return placed ? 1 : 0;
+        return placed_any ? 1 : 0;
     }
 
     // Moves the cells p out of cage k into a new cage with sum t.
@@ -397,8 +401,13 @@ struct solver {
     // wholly inside its empty cells do not account for, the cells of the
     // cages that stick out must add up to.  1 when a cell was placed. ----
     int house_sums() {
+        // What it finds depends only on the filled cells and the cages (a
+        // lone cell's candidates matter only when it is placed), so with no
+        // cell placed since a call that changed nothing, it would find the
+        // same again: the extra regions of that call stand.
+        if (sums_settled_at == placed) return 0;
         extra->nr_blocks = 0;
-        bool placed = false;
+        bool placed_any = false, split = false;
         int cells[MAXAREA], part[MAXAREA];
         bool in_u[MAXAREA] = {};
         // The cages meeting the house's empty cells, as bits of cage numbers
@@ -447,7 +456,7 @@ struct solver {
                 const int c = part[0];
                 if (t > cr || !has(c, t)) return IMPOSSIBLE;
                 place(c, t);
-                placed = true;
+                placed_any = true;
                 split_cage(cages->whichblock[c], part, 1, t);
                 continue;
             }
@@ -456,6 +465,7 @@ struct solver {
             for (int i = 0; i < np; i++) one_cage = one_cage && cages->whichblock[part[i]] == k0;
             if (one_cage) {
                 split_cage(k0, part, np, t);
+                split = true;
             } else if (extra->nr_blocks < extra->max_blocks) {
                 const int e = extra->nr_blocks++;
                 extra->nr_squares[e] = np;
@@ -463,7 +473,8 @@ struct solver {
                 extra_sum[e] = t;
             }
         }
-        return placed ? 1 : 0;
+        if (!placed_any && !split) sums_settled_at = placed;
+        return placed_any ? 1 : 0;
     }
 
     int lowest(int cell) const { return cand[cell] ? __builtin_ctz(cand[cell]) : 0; }
