@@ -323,6 +323,30 @@ TEST(SoloDescriptions, KillerSumsBeyondOneByteAreHeld) {
     EXPECT_EQ(g.st()->cages->nr_blocks, 36);
 }
 
+TEST(SoloDescriptions, ADescriptionThatDoesNotFitGivesAnEmptyGridOfTheRightShape) {
+    struct row {
+        const char *params, *desc;
+    };
+    const row rows[] = {{"9j", "zzzc"}, {"3x3k", "zzzc"}, {"9jk", "5"}, {"2x2", "zzzc"}};
+    for (const row &w : rows) {
+        params_holder p(w.params);
+        ASSERT_NE(ops.desc_check(p.p, w.desc), nullptr);
+        puzzle_state *s = ops.state_create(nullptr, p.p, w.desc);
+        const solo_state *st = solo_S(s);
+        const int cr = st->cr;
+        for (int i = 0; i < cr * cr; i++) EXPECT_EQ(st->grid[i], 0);
+        EXPECT_EQ(st->blocks->nr_blocks, cr);
+        for (int b = 0; b < cr; b++) EXPECT_EQ(st->blocks->nr_squares[b], cr) << w.params;
+        puzzle_state *t = ops.move_apply(s, "+");
+        ASSERT_NE(t, nullptr);
+        const char *err = nullptr;
+        char *m = ops.solve_move(s, t, nullptr, &err);
+        safe_free(m);
+        ops.state_free(t);
+        ops.state_free(s);
+    }
+}
+
 TEST(SoloDescriptions, ManualEntryStartsOnlyOnTheEmptyGrid) {
     game empty("3x3y", "zzzc");
     EXPECT_FALSE(empty.st()->entry_done);

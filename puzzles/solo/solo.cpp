@@ -677,6 +677,20 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
     s->blocks = solo_blocks_new(p->c, p->r, area, cr, cr);
     if (p->killer) s->cages = solo_blocks_new(p->c, p->r, area, cr, area);
 
+    // The engine only passes descriptions checked against these parameters;
+    // should one not fit them (a restart builds from the long-term ones),
+    // the game is an empty grid of the right shape rather than regions that
+    // do not cover it: the blocks' formula, every cell its own cage.
+    if (desc_check(pp, desc)) {
+        solo_blocks_regular(s->blocks);
+        solo_blocks_fill(s->blocks);
+        if (s->cages) {
+            for (int i = 0; i < area; i++) s->cages->whichblock[i] = i;
+            s->cages->nr_blocks = area;
+            solo_blocks_fill(s->cages);
+        }
+        return reinterpret_cast<puzzle_state *>(s);
+    }
     const char *d = desc;
     grid_read(&d, s->grid, area);
     for (int i = 0; i < area; i++) s->immutable[i] = s->grid[i] != 0;
