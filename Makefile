@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-arm build test asan fuzz bench test-arm device clean
+.PHONY: all deps deps-arm build icon-generator run screenshots test asan fuzz bench test-arm device clean
 
 all: build
 
@@ -13,6 +13,24 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the application in a desktop window that stands for the reader's
+# screen; its storage is a folder of the user's (TESSIVANE_ROOT to choose one).
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "tessivane: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
+	  echo "To run it headless, give it a file of events, for example:"; \
+	  echo "  TESSIVANE_SCRIPT=frontend/tests/screenshots.script $(BUILD)/bin/tessivane"; \
+	  echo "(the commands are listed at the top of platform/host/script.cpp)."; \
+	else \
+	  $(BUILD)/bin/tessivane; \
+	fi
+
+# The README's screenshots, made by a scripted run on empty storage.
+screenshots: build
+	root=$$(mktemp -d) && cd docs && TESSIVANE_ROOT=$$root \
+	  TESSIVANE_SCRIPT=$(CURDIR)/frontend/tests/screenshots.script $(abspath $(BUILD))/bin/tessivane; \
+	  status=$$?; rm -rf $$root; exit $$status
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -39,14 +57,23 @@ ARM_TOOLCHAIN = $(CURDIR)/cmake/arm-linux-gnueabi.cmake
 deps-arm:
 	@scripts/install-deps arm
 
-test-arm: deps-arm
-	cmake -S . -B build-arm -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ARM_TOOLCHAIN) -DTESSIVANE_BENCH=OFF $(CMAKE_FLAGS)
+# The icons are drawn at build time by tessivane-make-icons, which a cross
+# build cannot run: the host build in $(BUILD) makes it for them.
+MAKE_ICONS = $(abspath $(BUILD))/bin/tessivane-make-icons
+
+icon-generator: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tessivane-make-icons -j $(JOBS)
+
+test-arm: deps-arm icon-generator
+	cmake -S . -B build-arm -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ARM_TOOLCHAIN) -DTESSIVANE_BENCH=OFF \
+	  -DTESSIVANE_MAKE_ICONS=$(MAKE_ICONS) $(CMAKE_FLAGS)
 	cmake --build build-arm -j $(JOBS)
 	ctest --test-dir build-arm --output-on-failure -j $(JOBS)
 
-device: deps-arm
+device: deps-arm icon-generator
 	cmake -S . -B build-device -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(ARM_TOOLCHAIN) \
-	  -DTESSIVANE_TESTS=OFF -DTESSIVANE_BENCH=OFF $(CMAKE_FLAGS)
+	  -DTESSIVANE_TESTS=OFF -DTESSIVANE_BENCH=OFF -DTESSIVANE_MAKE_ICONS=$(MAKE_ICONS) $(CMAKE_FLAGS)
 	cmake --build build-device -j $(JOBS)
 	scripts/device-report build-device
 

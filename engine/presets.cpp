@@ -130,15 +130,16 @@ const char *apply_game_ref(controller *c, const std::string &text, int bare_kind
     bool has_params = sep != std::string::npos;
     std::string ptext = has_params ? text.substr(0, sep) : std::string();
     std::string rest = has_params ? text.substr(sep + 1) : text;
-    // Something always follows a separator (if only an empty description or
-    // seed), so the parameters are judged in their short form.
-    const bool bare_params = false;
+    // A description needs only the short form of its parameters; a seed is
+    // generated from them, so they must pass in full, or a set that can
+    // never generate would reach the generator.
+    const bool full_check = kind == REF_SEED;
 
     puzzle_params *parsed = nullptr, *overlaid = nullptr;
     if (has_params) {
         parsed = ops->params_copy(c->params);
         ops->params_parse(parsed, ptext.c_str());
-        if (const char *err = ops->params_check(parsed, bare_params)) {
+        if (const char *err = ops->params_check(parsed, full_check)) {
             ops->params_free(parsed);
             return err;
         }

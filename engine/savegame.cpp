@@ -23,6 +23,7 @@ const char SAVEFILE_ID[] = "Tessivane";
 const char ERR_NOT_SAVE[] = "Data does not appear to be a saved game file";
 const char ERR_ENDED[] = "Saved data ended unexpectedly";
 const char ERR_FORMAT[] = "Data was incorrectly formatted for a saved game file";
+const char ERR_VERSION[] = "Cannot handle this version of the saved game file format";
 
 void write_record(save_write_fn write, void *ctx, const char *key, const char *value, int len) {
     char padded[9];
@@ -101,6 +102,15 @@ const char *read_header(save_read_fn read, void *ctx) {
     read_status st = read_record(read, ctx, false, key, value, &err);
     if (st == REC_ERROR) return err;
     if (st == REC_END || key != "SAVEFILE" || value != SAVEFILE_ID) return ERR_NOT_SAVE;
+    return nullptr;
+}
+
+// The next record after SAVEFILE: a stream that ends here ended too early.
+const char *next_record(save_read_fn read, void *ctx, std::string &key, std::string &value) {
+    const char *err = nullptr;
+    read_status st = read_record(read, ctx, true, key, value, &err);
+    if (st == REC_ERROR) return err;
+    if (st == REC_END) return ERR_ENDED;
     return nullptr;
 }
 
@@ -307,10 +317,7 @@ const char *controller_load_checked(controller *c, save_read_fn read, void *ctx,
     gathered r(c->ops);
     std::string key, value;
     for (;;) {
-        const char *err = nullptr;
-        read_status st = read_record(read, ctx, true, key, value, &err);
-        if (st == REC_ERROR) return err;
-        if (st == REC_END) return ERR_ENDED;
+        if (const char *err = next_record(read, ctx, key, value)) return err;
 
         static const char *const kept[] = {"PARAMS", "CPARAMS", "SEED", "DESC", "PRIVDESC", "UI"};
         bool handled = false;
@@ -322,7 +329,7 @@ const char *controller_load_checked(controller *c, save_read_fn read, void *ctx,
             }
         if (handled) {
         } else if (key == "VERSION") {
-            if (value != "1") return "Cannot handle this version of the saved game file format";
+            if (value != "1") return ERR_VERSION;
         } else if (key == "GAME") {
             if (value != c->ops->title) return "Save file is from a different game";
         } else if (key == "AUXINFO") {
@@ -389,12 +396,8 @@ const char *controller_save_game_name(char **name, save_read_fn read, void *ctx)
     if (const char *err = read_header(read, ctx)) return err;
     std::string key, value;
     for (;;) {
-        const char *err = nullptr;
-        read_status st = read_record(read, ctx, true, key, value, &err);
-        if (st == REC_ERROR) return err;
-        if (st == REC_END) return ERR_ENDED;
-        if (key == "VERSION" && value != "1")
-            return "Cannot handle this version of the saved game file format";
+        if (const char *err = next_record(read, ctx, key, value)) return err;
+        if (key == "VERSION" && value != "1") return ERR_VERSION;
         if (key == "GAME") {
             *name = dup_string(value.c_str());
             return nullptr;

@@ -4,7 +4,13 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &clusters,
+    &mathrax,
+    &mines,
+    &range,
+    &salad,
     &solo,
+    &towers,
+    &unequal,
     nullptr,
 };
 

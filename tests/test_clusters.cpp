@@ -11,17 +11,14 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/clusters.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
 
 const puzzle_ops &ops = clusters;
 
-puzzle_params *params(const char *text) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, text);
-    return p;
-}
+puzzle_params *params(const char *text) { return parse_params(ops, text); }
 
 const clusters_state *cs(const puzzle_state *s) {
     return reinterpret_cast<const clusters_state *>(s);
@@ -47,45 +44,14 @@ std::string marks(const puzzle_state *ps) {
 }
 
 std::string generate(const char *size, const char *seed) {
-    puzzle_params *p = params(size);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *aux = nullptr;
-    char *d = ops.desc_generate(p, r, &aux, false);
-    std::string desc = d;
-    EXPECT_EQ(aux, nullptr);
-    safe_free(d);
-    rng_free(r);
-    ops.params_free(p);
+    std::string aux;
+    std::string desc = generate_desc(ops, size, seed, &aux);
+    EXPECT_EQ(aux, "(null)");
     return desc;
 }
 
-// A game position with its parameters; moves replace the position.
-struct game {
-    puzzle_params *p;
-    puzzle_state *s;
-    game(const char *size, const char *desc) : p(params(size)) {
-        EXPECT_EQ(ops.desc_check(p, desc), nullptr) << desc;
-        s = ops.state_create(nullptr, p, desc);
-    }
-    ~game() {
-        ops.state_free(s);
-        ops.params_free(p);
-    }
-    // Applies a move; false (and no change) when it is refused.
-    bool play(const char *move) {
-        puzzle_state *t = ops.move_apply(s, move);
-        if (!t) return false;
-        if (t != s) ops.state_free(s);
-        s = t;
-        return true;
-    }
-    std::string solve(const char **error) {
-        *error = nullptr;
-        char *m = ops.solve_move(s, s, nullptr, error);
-        std::string out = m ? m : "";
-        safe_free(m);
-        return out;
-    }
+struct game : puzzle_game {
+    game(const char *size, const char *desc) : puzzle_game(clusters, size, desc) {}
 };
 
 // Every valid full grid that keeps the given dots: brute force, small grids.
@@ -421,7 +387,7 @@ TEST(ClustersSolver, SolvesReportsPartialAndInvalid) {
     {
         // Three light dots in a row: the middle one has two partners.
         game g("1x3", "aaaa");
-        EXPECT_EQ(g.solve(&error), "");
+        EXPECT_EQ(g.solve(&error), "(null)");
         EXPECT_STREQ(error, "Puzzle is invalid.");
     }
 }

@@ -9,6 +9,7 @@
 #include "lib/memory.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/clusters.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -45,18 +46,10 @@ struct ClustersGame : ::testing::Test {
     }
     std::string solution() {
         const char *err = nullptr;
-        char *m = clusters.solve_move(controller_current_state(c), controller_current_state(c), nullptr, &err);
-        std::string s = m ? m : "";
-        safe_free(m);
-        return s;
+        return take_text(clusters.solve_move(controller_current_state(c), controller_current_state(c),
+                                             nullptr, &err));
     }
-    std::string saved() {
-        byte_buffer b = {nullptr, 0, 0};
-        controller_save(c, byte_buffer_write, &b);
-        std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-        byte_buffer_clear(&b);
-        return s;
-    }
+    std::string saved() { return saved_game_text(c); }
 };
 
 TEST_F(ClustersGame, PlayedToTheEndUndoneRedoneRestartedSolvedAndReadBack) {
@@ -104,15 +97,11 @@ TEST_F(ClustersGame, PlayedToTheEndUndoneRedoneRestartedSolvedAndReadBack) {
 
     std::string text = saved();
     controller *d = controller_create(nullptr, &clusters, nullptr, nullptr);
-    byte_cursor cur = {reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()), 0};
-    ASSERT_EQ(controller_load_save(d, byte_cursor_read, &cur), nullptr);
+    ASSERT_EQ(load_game_text(d, text), nullptr);
     EXPECT_EQ(controller_outcome(d), 1);
     EXPECT_EQ(controller_history_pos(d), controller_history_pos(c));
     EXPECT_EQ(controller_history_count(d), controller_history_count(c));
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(d, byte_buffer_write, &b);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len)), text);
-    byte_buffer_clear(&b);
+    EXPECT_EQ(saved_game_text(d), text);
     // Undo in the game read steps back through the same history.
     controller_handle_input(d, 0, 0, INPUT_UNDO, false);
     controller_handle_input(d, 0, 0, INPUT_UNDO, false);

@@ -11,6 +11,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -36,25 +37,6 @@ std::vector<preset_case> presets_of(const puzzle_ops *ops) {
     }
     controller_destroy(c);
     return out;
-}
-
-std::string save_text(const controller *c) {
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(c, byte_buffer_write, &b);
-    std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-    byte_buffer_clear(&b);
-    return s;
-}
-
-// Starts the game that the parameter text and seed give.
-void start_game(controller *c, const std::string &params, const char *seed) {
-    std::string ref = params + "#" + seed;
-    option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    // A game reference needs a current game for its parameters.
-    controller_new_game(c);
-    ASSERT_EQ(controller_apply_form(c, FORM_SEED, items), nullptr);
-    controller_new_game(c);
 }
 
 // Random presses, drags, releases and keys straight through the puzzle's
@@ -103,6 +85,11 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
+// The outcome a solve move leaves.  Mines' solve move lays the board open
+// (every mine flagged, every other square opened) without counting as a win,
+// and after a death only shows the mines: the game goes on either way.
+int solve_outcome(const puzzle_ops *ops) { return std::strcmp(ops->title, "Mines") == 0 ? 0 : 1; }
+
 // Presets whose games start empty, waiting for the player to type a puzzle
 // in: until then there is nothing to solve, and solving must be refused.
 bool waits_for_entry(const puzzle_ops *ops, const std::string &params) {
@@ -120,7 +107,7 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             SCOPED_TRACE(std::string(ops->title) + " " + pc.params + "#" + seed);
             recording_drawing rec;
             controller *c = controller_create(nullptr, ops, &recording_drawing_ops, &rec);
-            start_game(c, pc.params, seed);
+            start_seeded_game(c, pc.params, seed);
             ASSERT_EQ(controller_history_count(c), 1);
 
             // The description passes its own check.
@@ -159,24 +146,23 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             }
             rng_free(r);
             EXPECT_EQ(rec.first_outside(w, h), "");
-            std::string saved = save_text(c);
+            std::string saved = saved_game_text(c);
             controller *d = controller_create(nullptr, ops, nullptr, nullptr);
-            byte_cursor cur = {reinterpret_cast<const unsigned char *>(saved.data()),
-                               static_cast<int>(saved.size()), 0};
-            EXPECT_EQ(controller_load_save(d, byte_cursor_read, &cur), nullptr);
-            EXPECT_EQ(save_text(d), saved);
+            EXPECT_EQ(load_game_text(d, saved), nullptr);
+            EXPECT_EQ(saved_game_text(d), saved);
             controller_destroy(d);
 
             if (ops->has_solver && waits_for_entry(ops, pc.params)) {
                 EXPECT_NE(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), 0);
             } else if (ops->has_solver) {
+                const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
             }
             ops->params_free(p);
             controller_destroy(c);

@@ -10,6 +10,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "tests/counter_puzzle.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -34,18 +35,8 @@ struct Engine : ::testing::Test {
         controller_handle_input(c, x, 0, INPUT_PRESS_PRIMARY, false);
         controller_handle_input(c, x, 0, INPUT_RELEASE_PRIMARY, false);
     }
-    std::string saved() {
-        byte_buffer b = {nullptr, 0, 0};
-        controller_save(c, byte_buffer_write, &b);
-        std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-        byte_buffer_clear(&b);
-        return s;
-    }
-    const char *load(const std::string &s) {
-        byte_cursor cur = {reinterpret_cast<const unsigned char *>(s.data()),
-                           static_cast<int>(s.size()), 0};
-        return controller_load_save(c, byte_cursor_read, &cur);
-    }
+    std::string saved() { return saved_game_text(c); }
+    const char *load(const std::string &s) { return load_game_text(c, s); }
 };
 
 std::string record(const std::string &key, const std::string &value) {
@@ -381,8 +372,7 @@ TEST_F(Engine, SavedGameRoundTrip) {
     EXPECT_NE(text.find("UI      :5:keys1\n"), std::string::npos);
 
     controller *d = controller_create(nullptr, &counter_puzzle, nullptr, nullptr);
-    byte_cursor cur = {reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()), 0};
-    ASSERT_EQ(controller_load_save(d, byte_cursor_read, &cur), nullptr);
+    ASSERT_EQ(load_game_text(d, text), nullptr);
     EXPECT_EQ(controller_history_count(d), controller_history_count(c));
     EXPECT_EQ(controller_history_pos(d), controller_history_pos(c));
     EXPECT_STREQ(controller_desc(d), controller_desc(c));
@@ -394,14 +384,11 @@ TEST_F(Engine, SavedGameRoundTrip) {
         EXPECT_EQ(counter_total(d->states[i].state), counter_total(c->states[i].state));
     }
     // And it writes back the same bytes.
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(d, byte_buffer_write, &b);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len)), text);
-    byte_buffer_clear(&b);
+    EXPECT_EQ(saved_game_text(d), text);
     controller_destroy(d);
 
     char *name = nullptr;
-    cur.pos = 0;
+    byte_cursor cur = {reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()), 0};
     EXPECT_EQ(controller_save_game_name(&name, byte_cursor_read, &cur), nullptr);
     EXPECT_STREQ(name, "Counter");
     safe_free(name);
@@ -600,6 +587,15 @@ TEST_F(Engine, GameReferences) {
     EXPECT_STREQ(controller_apply_form(c, FORM_GAME_REF, form), "Wrong number of cells");
     option_items_free(form);
     EXPECT_STREQ(controller_desc(c), "5,6,7,8");
+
+    // A seed is generated from its parameters, so they are judged in full;
+    // a description needs only the short form.
+    option_item seeded[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>("4l9#1"), 0},
+                             {nullptr, OPT_END, nullptr, 0}};
+    EXPECT_STREQ(controller_apply_form(c, FORM_SEED, seeded), "Level is too high");
+    option_item described[2] = {{"Game ID", OPT_TEXT, const_cast<char *>("2l9:1,2"), 0},
+                                {nullptr, OPT_END, nullptr, 0}};
+    EXPECT_EQ(controller_apply_form(c, FORM_GAME_REF, described), nullptr);
 }
 
 TEST(Canvas, StatusPickTextAndThickLines) {
@@ -667,4 +663,16 @@ TEST_F(Engine, DescriptionReplacedWhileReadingBelongsToTheGameRead) {
     // During play the replacement goes to the controller at once.
     controller_handle_input(c, 0, 0, 'w', false);
     EXPECT_STREQ(controller_desc(c), "4,5,6");
+}
+
+TEST_F(Engine, RestartOfASavedGameWithOtherLongTermParameters) {
+    // PARAMS and CPARAMS may differ in a saved game; the description fits
+    // only the game's own, so a restart builds from those.
+    std::string s = record("SAVEFILE", "Tessivane") + record("VERSION", "1") + record("GAME", "Counter") +
+                    record("PARAMS", "5l1") + record("CPARAMS", "3l1") + record("DESC", "1,2,3") +
+                    record("NSTATES", "2") + record("STATEPOS", "2") + record("MOVE", "+2");
+    ASSERT_EQ(load(s), nullptr);
+    controller_restart(c);
+    EXPECT_EQ(counter_cells(controller_current_state(c)), 3);
+    EXPECT_EQ(total(), 6);
 }

@@ -1,0 +1,191 @@
+#include "tools/make_icons/puzzle_art.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "engine/controller.h"
+#include "engine/presets.h"
+#include "frontend/game.h"
+#include "frontend/ink.h"
+#include "lib/memory.h"
+#include "platform/host/host.h"
+#include "platform/inkview.h"
+
+// The drawing back end draws on the game screen's record: its origin, its
+// colours and its clip.  The generator has no game screen of its own, so it
+// holds one record for the game being drawn.
+gameScreen *game = nullptr;
+
+namespace {
+
+constexpr int ICON = 96;
+// Blank pixels round the puzzle on each side of the icon.
+constexpr int MARGIN = 2;
+
+struct listed_game {
+    const char *title;
+    icon_game game;
+};
+
+// The games chosen for the icons, by title.  A puzzle not listed shows its
+// first preset with the seed "icon", solved when it has a solver, drawn at
+// its own size: the crispest text.  Shapes with curves (dots, circles) look
+// better drawn twice as large and shrunk.
+const listed_game listed[] = {
+    // Half played: the last two rows cleared again, but for their dots.
+    {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // The mines are laid out at the first opening, so there is nothing to
+    // solve before it: the middle opened, and three mines at its edge
+    // flagged, on a smaller grid than any preset's so that the flags read
+    // as flags at the icon's size.
+    {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
+    // Square, where the first preset is not.
+    {"Range", {"5x5", "icon", "S", 1}},
+};
+
+// The first preset's parameter text, or an empty text when there is none.
+std::string first_preset(controller *c, const puzzle_ops *ops) {
+    const preset_list *list = controller_preset_menu(c, nullptr);
+    while (list && list->count > 0) {
+        const preset_entry &e = list->entries[0];
+        if (e.params) {
+            char *f = ops->params_format(e.params, true);
+            std::string text = f;
+            safe_free(f);
+            return text;
+        }
+        list = e.submenu;
+    }
+    return "";
+}
+
+// Plays one step; false when it cannot be read.
+bool play(controller *c, const std::string &step, int w, int h) {
+    if (step == "S") return controller_solve(c) == nullptr;
+    if (step == "U") {
+        controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+        return true;
+    }
+    if (step.size() == 2 && step[0] == 'K') {
+        controller_handle_input(c, 0, 0, static_cast<unsigned char>(step[1]), false);
+        return true;
+    }
+    int px, py;
+    char comma;
+    std::istringstream in(step.substr(1));
+    if ((step[0] != 'L' && step[0] != 'R') || !(in >> px >> comma >> py) || comma != ',') return false;
+    const int x = w * px / 100, y = h * py / 100;
+    const int press = step[0] == 'L' ? INPUT_PRESS_PRIMARY : INPUT_PRESS_SECONDARY;
+    controller_handle_input(c, x, y, press, false);
+    controller_handle_input(c, x, y, press + (INPUT_RELEASE_PRIMARY - INPUT_PRESS_PRIMARY), false);
+    return true;
+}
+
+// A rectangle of the screen.
+struct box {
+    int x, y, w, h;
+};
+
+// Draws the puzzle at the largest tile size that fits w x h, with the area
+// at the screen's top-left corner, and returns the box round everything
+// it drew that is not the white of the screen.
+box draw(controller *c, gameScreen *record, int w, int h) {
+    controller_fit_size(c, &w, &h, true);
+    record->width = w;
+    record->height = h;
+    record->originX = record->originY = 0;
+    SetClipRect(nullptr);
+    FillArea(0, 0, ScreenWidth(), ScreenHeight(), 0xffffff);
+    controller_redraw_all(c);
+    SetClipRect(nullptr);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (host_drawn_pixel(x, y) != 255) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The box of the screen centred on a side x side square of white, shrunk by
+// the factor.
+picture capture(const box &b, int side, int factor) {
+    const int x = b.x - (side - b.w) / 2, y = b.y - (side - b.h) / 2;
+    ibitmap *shot = BitmapFromScreen(x, y, side, side);
+    picture p = bitmap_picture(shot);
+    std::free(shot);
+    // Only the box is the puzzle's: whatever lies round it on the screen is
+    // white.
+    for (int j = 0; j < side; j++)
+        for (int i = 0; i < side; i++)
+            if (x + i < b.x || x + i >= b.x + b.w || y + j < b.y || y + j >= b.y + b.h)
+                p.level[static_cast<size_t>(j) * side + i] = 15;
+    return picture_shrink(p, factor);
+}
+
+}  // namespace
+
+icon_game icon_game_for(const puzzle_ops *ops) {
+    for (const listed_game &l : listed)
+        if (std::strcmp(l.title, ops->title) == 0) return l.game;
+    return {"", "icon", ops->has_solver ? "S" : "", 1};
+}
+
+picture puzzle_icon(const puzzle_ops *ops, const icon_game &g) {
+    const int factor = std::max(1, g.factor);
+    const int side = ICON * factor, room = side - 2 * MARGIN * factor;
+
+    gameScreen record{};
+    record.clip = GetClipRect();
+    game = &record;
+    controller *c = controller_create(&record, ops, &ink_drawing, &record);
+
+    const std::string ref = (g.params.empty() ? first_preset(c, ops) : g.params) + "#" + g.seed;
+    std::vector<char> text(ref.begin(), ref.end());
+    text.push_back('\0');
+    option_item form[2] = {{"Game random seed", OPT_TEXT, text.data(), 0},
+                           {nullptr, OPT_END, nullptr, 0}};
+    picture icon;
+    bool ok = true;
+    if (const char *err = controller_apply_form(c, FORM_SEED, form)) {
+        std::fprintf(stderr, "%s: game \"%s\" refused: %s\n", ops->title, ref.c_str(), err);
+        ok = false;
+    } else {
+        controller_new_game(c);
+        record.puzzle = ops;
+        record.colours = controller_colour_table(c, &record.colourCount);
+        int w = room, h = room;
+        controller_fit_size(c, &w, &h, true);
+        std::istringstream steps(g.steps);
+        for (std::string step; ok && steps >> step;)
+            if (!play(c, step, w, h)) {
+                std::fprintf(stderr, "%s: step \"%s\" does not play\n", ops->title, step.c_str());
+                ok = false;
+            }
+    }
+    if (ok) {
+        // Drawn once to find how much of the puzzle area the puzzle covers
+        // (many leave a border of plain background), then again at the size
+        // at which what it covers fills the icon.
+        box content = draw(c, &record, room, room);
+        const int longest = std::max(content.w, content.h);
+        if (longest > 0 && longest != room) {
+            const int grown_w = room * room / longest, grown_h = room * room / longest;
+            content = draw(c, &record, grown_w, grown_h);
+            // The tile sizes are whole numbers: take a step back when the
+            // larger one overshoots.
+            for (int shrink = 1; std::max(content.w, content.h) > room && shrink < room; shrink++)
+                content = draw(c, &record, grown_w - shrink, grown_h - shrink);
+        }
+        icon = capture(content, side, factor);
+    }
+    safe_free(record.colours);
+    controller_destroy(c);
+    game = nullptr;
+    return icon;
+}
