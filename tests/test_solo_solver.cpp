@@ -63,9 +63,6 @@ const level_case level_cases[] = {
      "b6_8a2k2_7_1k1c3_5d9a7e3e9a5a8b7a8d5c7g,abcacbc_b__bb_babab___b__aaifaa_b_dd___c_____b_a____"
      "__bcababea",
      4, 3, 4, 0},
-    {"killer bookkeeping", "2x3k",
-     "zj,___________a____________aa__aaa_aa____aaaaaaa_,6_6_7_1_8_3_7b7a6a8b9a5_9_1_11a6b2a4a7a7b6",
-     0, 0, 0, 0},
     {"killer bounds", "2x3k",
      "zj,a_______________________a_a_aa_bbabacaaaa,6a6_5_14_5_4_14f10_8a9_8c3b10_5_12a7f", 0, 1, 0,
      1},
@@ -160,6 +157,31 @@ TEST(SoloSolver, EmptyGridIsAmbiguous) {
     std::vector<unsigned char> out;
     EXPECT_EQ(one.solve(5, 3, &out).level, 0);
     EXPECT_EQ(out[40], solved9[40] - '0');
+}
+
+TEST(SoloSolver, CageBookkeepingFinishesCages) {
+    // A 4 x 4 grid in cages of two along the rows, the first cell of each
+    // given: the cages give the rest at level 0; without them the givens
+    // are not enough at that level.
+    const char *digits = "1234341221434321";
+    std::vector<int> which(16), sums(16, 0);
+    for (int i = 0; i < 16; i++) which[i] = i & ~1;
+    for (int i = 0; i < 16; i++) sums[which[i]] += digits[i] - '0';
+    solo_blocks *b = solo_blocks_new(2, 2, 16, 16, 16);
+    for (int i = 0; i < 16; i++) b->whichblock[i] = which[i];
+    std::string cages, sum_text, givens;
+    solo_edges_encode(cages, b, 4);
+    solo_blocks_free(b);
+    solo_grid_encode(sum_text, sums.data(), 16);
+    std::string g;
+    for (int i = 0; i < 16; i++) g += i % 2 ? '.' : digits[i];
+    givens = grid_desc(g);
+    position killer("2x2k", givens + "," + cages + "," + sum_text);
+    solo_difficulty d = killer.solve(0, 0);
+    EXPECT_EQ(d.level, 0);
+    EXPECT_EQ(d.killer_level, 0);
+    position plain("2x2", givens);
+    EXPECT_EQ(plain.solve(0, 0).level, SOLO_DIFF_IMPOSSIBLE);
 }
 
 TEST(SoloSolver, TwoCellCageOfEighteenIsImpossible) {
