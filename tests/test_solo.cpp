@@ -151,6 +151,8 @@ TEST(SoloParams, Check) {
         {"4jdi", "Too small for a Jigsaw puzzle of this difficulty"},
         {"2jdb", "Too small for a Jigsaw puzzle of this difficulty"},
         {"2jdt", nullptr},
+        {"2jkdt", "Too small for a Killer puzzle"},
+        {"2x2kdt", nullptr},
     };
     for (const row &w : rows) {
         params_holder p(w.text);

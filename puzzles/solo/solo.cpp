@@ -301,6 +301,9 @@ const char *params_check(const puzzle_params *pp, bool) {
     if (p->difficulty > 0 && p->r == 1 &&
         (p->c == 2 || p->c == 3 || (p->c == 4 && p->difficulty != SOLO_DIFF_BASIC)))
         return "Too small for a Jigsaw puzzle of this difficulty";
+    // A killer game is kept only when it needs the house-sum deduction, and
+    // on a 2 x 2 grid it never does: its houses are one or two cages.
+    if (p->killer && p->c * p->r == 2) return "Too small for a Killer puzzle";
     return nullptr;
 }
 
