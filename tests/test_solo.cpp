@@ -11,6 +11,7 @@
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/solo/solo.h"
+#include "tests/puzzle_harness.h"
 
 namespace {
 
@@ -18,39 +19,14 @@ const puzzle_ops &ops = solo;
 
 struct params_holder {
     puzzle_params *p;
-    explicit params_holder(const char *text) : p(ops.params_default()) { ops.params_parse(p, text); }
+    explicit params_holder(const char *text) : p(parse_params(ops, text)) {}
     ~params_holder() { ops.params_free(p); }
     const solo_params *operator->() const { return solo_P(p); }
 };
 
-std::string text_of(char *t) {
-    std::string s = t ? t : "";
-    safe_free(t);
-    return s;
-}
-
-// A position made from a description the check accepts.
-struct game {
-    params_holder params;
-    puzzle_state *s;
-    game(const char *ptext, const char *desc) : params(ptext), s(nullptr) {
-        const char *err = ops.desc_check(params.p, desc);
-        EXPECT_EQ(err, nullptr) << desc << ": " << err;
-        s = ops.state_create(nullptr, params.p, desc);
-    }
-    ~game() {
-        if (s) ops.state_free(s);
-    }
-    const solo_state *st() const { return solo_S(s); }
-    // Applies a move; the position moves on when it applies.
-    bool move(const char *m) {
-        puzzle_state *t = ops.move_apply(s, m);
-        if (!t) return false;
-        if (t != s) ops.state_free(s);
-        s = t;
-        return true;
-    }
-};
+// Positions played with the shared harness.
+using game = puzzle_game;
+const solo_state *st(const puzzle_game &g) { return solo_S(g.s); }
 
 // A solved 9 x 9 grid, row by row.
 const char solved9[] =
@@ -88,8 +64,8 @@ TEST(SoloParams, ParseAndFormat) {
         EXPECT_EQ(p->x, w.x) << w.text;
         EXPECT_EQ(p->killer, w.killer) << w.text;
         EXPECT_EQ(p->manual, w.manual) << w.text;
-        EXPECT_EQ(text_of(ops.params_format(p.p, false)), w.brief);
-        EXPECT_EQ(text_of(ops.params_format(p.p, true)), w.full);
+        EXPECT_EQ(take_text(ops.params_format(p.p, false)), w.brief);
+        EXPECT_EQ(take_text(ops.params_format(p.p, true)), w.full);
     }
 }
 
@@ -117,7 +93,7 @@ TEST(SoloParams, EverySymmetryAndDifficultyReadsBack) {
             params_holder p(text.c_str());
             EXPECT_EQ(p->symmetry, s) << text;
             EXPECT_EQ(p->difficulty, d) << text;
-            EXPECT_EQ(text_of(ops.params_format(p.p, true)), text);
+            EXPECT_EQ(take_text(ops.params_format(p.p, true)), text);
         }
     params_holder eight("3x3md8");
     EXPECT_EQ(eight->symmetry, 7);
@@ -178,7 +154,7 @@ TEST(SoloParams, SettingsFormJigsawToggleMultiplies) {
     EXPECT_STREQ(form[1].text, "3");
     option_set_toggle(form[3], true);
     puzzle_params *q = ops.settings_apply(form);
-    EXPECT_EQ(text_of(ops.params_format(q, true)), "6jkada");
+    EXPECT_EQ(take_text(ops.params_format(q, true)), "6jkada");
     EXPECT_EQ(solo_P(q)->killer_level, SOLO_KDIFF_HOUSE_SUMS);
     ops.params_free(q);
     option_items_free(form);
@@ -213,8 +189,8 @@ TEST(SoloDescriptions, LongRunsOfOpenEdges) {
     for (int i = 0; i < 81; i++) rows[i] = i / 9;
     const std::string e = edges_of(rows, 9);
     EXPECT_EQ(e, "zzv" + std::string(72, '_'));
-    game g("9j", ("zzzc," + e).c_str());
-    for (int i = 0; i < 81; i++) EXPECT_EQ(g.st()->blocks->whichblock[i], i / 9);
+    game g(ops, "9j", ("zzzc," + e).c_str());
+    for (int i = 0; i < 81; i++) EXPECT_EQ(st(g)->blocks->whichblock[i], i / 9);
 
     // Runs of exactly 25, 26 and 50 open edges, then a closed one.
     struct row {
@@ -239,11 +215,11 @@ TEST(SoloDescriptions, JigsawRegionsReadBack) {
     params_holder p("9jadt");
     rng *r = rng_new("regions", 7);
     char *aux = nullptr;
-    std::string desc = text_of(ops.desc_generate(p.p, r, &aux, false));
+    std::string desc = take_text(ops.desc_generate(p.p, r, &aux, false));
     safe_free(aux);
     rng_free(r);
-    game g("9jadt", desc.c_str());
-    const solo_blocks *b = g.st()->blocks;
+    game g(ops, "9jadt", desc.c_str());
+    const solo_blocks *b = st(g)->blocks;
     EXPECT_EQ(b->nr_blocks, 9);
     for (int k = 0; k < 9; k++) EXPECT_EQ(b->nr_squares[k], 9);
     std::string edges;
@@ -319,10 +295,10 @@ TEST(SoloDescriptions, KillerSumsBeyondOneByteAreHeld) {
     values[78] = 729;
     std::string sums;
     solo_grid_encode(sums, values.data(), 81);
-    game g("3x3k", ("zzzc," + edges_of(which, 9) + "," + sums).c_str());
-    EXPECT_EQ(g.st()->sums[0], 300);
-    EXPECT_EQ(g.st()->sums[78], 729);
-    EXPECT_EQ(g.st()->cages->nr_blocks, 36);
+    game g(ops, "3x3k", ("zzzc," + edges_of(which, 9) + "," + sums).c_str());
+    EXPECT_EQ(st(g)->sums[0], 300);
+    EXPECT_EQ(st(g)->sums[78], 729);
+    EXPECT_EQ(st(g)->cages->nr_blocks, 36);
 }
 
 TEST(SoloDescriptions, ADescriptionThatDoesNotFitGivesAnEmptyGridOfTheRightShape) {
@@ -350,43 +326,43 @@ TEST(SoloDescriptions, ADescriptionThatDoesNotFitGivesAnEmptyGridOfTheRightShape
 }
 
 TEST(SoloDescriptions, ManualEntryStartsOnlyOnTheEmptyGrid) {
-    game empty("3x3y", "zzzc");
-    EXPECT_FALSE(empty.st()->entry_done);
-    EXPECT_STREQ(solo_status_text(empty.st()), "Enter numbers; click + or - button when finished");
-    game given("3x3y", "a5zzza");
-    EXPECT_TRUE(given.st()->entry_done);
-    EXPECT_EQ(given.st()->grid[1], 5);
-    EXPECT_EQ(given.st()->immutable[1], 1);
-    game plain("3x3", "zzzc");
-    EXPECT_TRUE(plain.st()->entry_done);
+    game empty(ops, "3x3y", "zzzc");
+    EXPECT_FALSE(st(empty)->entry_done);
+    EXPECT_STREQ(solo_status_text(st(empty)), "Enter numbers; click + or - button when finished");
+    game given(ops, "3x3y", "a5zzza");
+    EXPECT_TRUE(st(given)->entry_done);
+    EXPECT_EQ(st(given)->grid[1], 5);
+    EXPECT_EQ(st(given)->immutable[1], 1);
+    game plain(ops, "3x3", "zzzc");
+    EXPECT_TRUE(st(plain)->entry_done);
 }
 
 // ---- Moves ----
 
 TEST(SoloMoves, DigitsAndPencilMarks) {
-    game g("3x3", "zzzc");
-    EXPECT_TRUE(g.move("P0,0,5"));
-    EXPECT_TRUE(g.move("P0,0,7"));
-    EXPECT_EQ(g.st()->pencil[4], 1);
-    EXPECT_TRUE(g.move("R0,0,5"));
-    EXPECT_EQ(g.st()->grid[0], 5);
-    EXPECT_TRUE(g.move("R0,0,5"));  // the same digit again empties the cell
-    EXPECT_EQ(g.st()->grid[0], 0);
-    EXPECT_EQ(g.st()->pencil[6], 1);  // the marks are still there
-    EXPECT_TRUE(g.move("R0,0,0"));    // 0 on an empty cell clears its marks
-    EXPECT_EQ(g.st()->pencil[4] + g.st()->pencil[6], 0);
-    EXPECT_TRUE(g.move("P0,0,3"));
-    EXPECT_TRUE(g.move("P0,0,0"));
-    EXPECT_EQ(g.st()->pencil[2], 0);
-    EXPECT_TRUE(g.move("R8,8,9"));
-    EXPECT_TRUE(g.move("R8,8,0"));
-    EXPECT_EQ(g.st()->grid[80], 0);
-    EXPECT_TRUE(g.move("M"));
-    for (int n = 0; n < 9; n++) EXPECT_EQ(g.st()->pencil[40 * 9 + n], 1);
+    game g(ops, "3x3", "zzzc");
+    EXPECT_TRUE(g.play("P0,0,5"));
+    EXPECT_TRUE(g.play("P0,0,7"));
+    EXPECT_EQ(st(g)->pencil[4], 1);
+    EXPECT_TRUE(g.play("R0,0,5"));
+    EXPECT_EQ(st(g)->grid[0], 5);
+    EXPECT_TRUE(g.play("R0,0,5"));  // the same digit again empties the cell
+    EXPECT_EQ(st(g)->grid[0], 0);
+    EXPECT_EQ(st(g)->pencil[6], 1);  // the marks are still there
+    EXPECT_TRUE(g.play("R0,0,0"));    // 0 on an empty cell clears its marks
+    EXPECT_EQ(st(g)->pencil[4] + st(g)->pencil[6], 0);
+    EXPECT_TRUE(g.play("P0,0,3"));
+    EXPECT_TRUE(g.play("P0,0,0"));
+    EXPECT_EQ(st(g)->pencil[2], 0);
+    EXPECT_TRUE(g.play("R8,8,9"));
+    EXPECT_TRUE(g.play("R8,8,0"));
+    EXPECT_EQ(st(g)->grid[80], 0);
+    EXPECT_TRUE(g.play("M"));
+    for (int n = 0; n < 9; n++) EXPECT_EQ(st(g)->pencil[40 * 9 + n], 1);
 }
 
 TEST(SoloMoves, MalformedMovesAreRefused) {
-    game g("3x3", "zzzc");
+    game g(ops, "3x3", "zzzc");
     const char *bad[] = {"R", "R1,2", "R1,2,", "R9,0,1", "R0,9,1", "R-1,0,1", "R0,0,10",
                          "R0,0,-1", "P0,0,10", "F0,0", "R1;2;3", "R99999999999,0,1", "S1,2,3",
                          "Q", "", "x", "r0,0,1"};
@@ -398,40 +374,40 @@ TEST(SoloMoves, MalformedMovesAreRefused) {
 }
 
 TEST(SoloMoves, SolveMoveNeedsEveryCell) {
-    game g("3x3", "zzzc");
+    game g(ops, "3x3", "zzzc");
     std::string full = "S";
     for (int i = 0; i < 81; i++) full += std::string(i ? "," : "") + solved9[i];
     std::string short_by_one = full.substr(0, full.size() - 2);
     std::string with_zero = "S0" + full.substr(2);
-    EXPECT_FALSE(g.move(short_by_one.c_str()));
-    EXPECT_FALSE(g.move(with_zero.c_str()));
-    EXPECT_TRUE(g.move(full.c_str()));
-    EXPECT_TRUE(g.st()->completed);
-    EXPECT_STREQ(solo_status_text(g.st()), "Auto-solved.");
+    EXPECT_FALSE(g.play(short_by_one.c_str()));
+    EXPECT_FALSE(g.play(with_zero.c_str()));
+    EXPECT_TRUE(g.play(full.c_str()));
+    EXPECT_TRUE(st(g)->completed);
+    EXPECT_STREQ(solo_status_text(st(g)), "Auto-solved.");
     EXPECT_EQ(ops.outcome(g.s), 1);
     // The next digit move clears the mark and judges the grid again.
-    EXPECT_TRUE(g.move("R0,0,5"));
-    EXPECT_FALSE(g.st()->cheated);
-    EXPECT_FALSE(g.st()->completed);
-    EXPECT_TRUE(g.move("R0,0,5"));
-    EXPECT_TRUE(g.st()->completed);
-    EXPECT_STREQ(solo_status_text(g.st()), "COMPLETED!");
+    EXPECT_TRUE(g.play("R0,0,5"));
+    EXPECT_FALSE(st(g)->cheated);
+    EXPECT_FALSE(st(g)->completed);
+    EXPECT_TRUE(g.play("R0,0,5"));
+    EXPECT_TRUE(st(g)->completed);
+    EXPECT_STREQ(solo_status_text(st(g)), "COMPLETED!");
 }
 
 TEST(SoloMoves, PlusAndMinusFollowTheHouses) {
     // Row 0 holds 1 .. 8: cell (8, 0) sees them all, cell (0, 1) sees 1, 2
     // and 3 in its block and 1 in its column.
-    game g("3x3", "1_2_3_4_5_6_7_8zzu");
-    EXPECT_TRUE(g.move("+"));
-    auto mark = [&](int x, int y, int n) { return g.st()->pencil[(y * 9 + x) * 9 + n - 1]; };
+    game g(ops, "3x3", "1_2_3_4_5_6_7_8zzu");
+    EXPECT_TRUE(g.play("+"));
+    auto mark = [&](int x, int y, int n) { return st(g)->pencil[(y * 9 + x) * 9 + n - 1]; };
     for (int n = 1; n <= 8; n++) EXPECT_EQ(mark(8, 0, n), 0) << n;
     EXPECT_EQ(mark(8, 0, 9), 1);
     for (int n = 1; n <= 3; n++) EXPECT_EQ(mark(0, 1, n), 0) << n;
     for (int n = 4; n <= 9; n++) EXPECT_EQ(mark(0, 1, n), 1) << n;
     // "-" takes away what a new digit rules out and adds nothing back.
-    EXPECT_TRUE(g.move("P0,1,4"));
-    EXPECT_TRUE(g.move("R1,1,5"));
-    EXPECT_TRUE(g.move("-"));
+    EXPECT_TRUE(g.play("P0,1,4"));
+    EXPECT_TRUE(g.play("R1,1,5"));
+    EXPECT_TRUE(g.play("-"));
     EXPECT_EQ(mark(0, 1, 5), 0);
     EXPECT_EQ(mark(2, 1, 5), 0);
     EXPECT_EQ(mark(0, 1, 4), 0);
@@ -440,21 +416,21 @@ TEST(SoloMoves, PlusAndMinusFollowTheHouses) {
 }
 
 TEST(SoloMoves, ManualEntryFixesDigitsAndEndsWithY) {
-    game g("3x3y", "zzzc");
-    EXPECT_TRUE(g.move("F0,0,5"));
-    EXPECT_EQ(g.st()->immutable[0], 1);
-    EXPECT_TRUE(g.move("F1,0,3"));
-    EXPECT_TRUE(g.move("F1,0,3"));  // typed again: loose and empty
-    EXPECT_EQ(g.st()->immutable[1], 0);
-    EXPECT_TRUE(g.move("R2,0,4"));  // an R move during entry is not fixed
-    EXPECT_EQ(g.st()->immutable[2], 0);
-    EXPECT_TRUE(g.move("Y"));
-    EXPECT_TRUE(g.st()->entry_done);
-    EXPECT_EQ(g.st()->immutable[0], 1);
+    game g(ops, "3x3y", "zzzc");
+    EXPECT_TRUE(g.play("F0,0,5"));
+    EXPECT_EQ(st(g)->immutable[0], 1);
+    EXPECT_TRUE(g.play("F1,0,3"));
+    EXPECT_TRUE(g.play("F1,0,3"));  // typed again: loose and empty
+    EXPECT_EQ(st(g)->immutable[1], 0);
+    EXPECT_TRUE(g.play("R2,0,4"));  // an R move during entry is not fixed
+    EXPECT_EQ(st(g)->immutable[2], 0);
+    EXPECT_TRUE(g.play("Y"));
+    EXPECT_TRUE(st(g)->entry_done);
+    EXPECT_EQ(st(g)->immutable[0], 1);
     // Entry is over: another "Y" is refused, and "F" acts as "R".
-    EXPECT_FALSE(g.move("Y"));
-    EXPECT_TRUE(g.move("F3,0,6"));
-    EXPECT_EQ(g.st()->immutable[3], 0);
+    EXPECT_FALSE(g.play("Y"));
+    EXPECT_TRUE(g.play("F3,0,6"));
+    EXPECT_EQ(st(g)->immutable[3], 0);
 }
 
 TEST(SoloMoves, YIsRefusedOutsideManualEntry) {
@@ -466,12 +442,12 @@ TEST(SoloMoves, YIsRefusedOutsideManualEntry) {
             params_holder p(w[0]);
             rng *r = rng_new("y", 1);
             char *aux = nullptr;
-            desc = text_of(ops.desc_generate(p.p, r, &aux, false));
+            desc = take_text(ops.desc_generate(p.p, r, &aux, false));
             safe_free(aux);
             rng_free(r);
         }
-        game g(w[0], desc.c_str());
-        EXPECT_FALSE(g.move("Y")) << w[0];
+        game g(ops, w[0], desc.c_str());
+        EXPECT_FALSE(g.play("Y")) << w[0];
     }
 }
 
@@ -490,30 +466,30 @@ TEST(SoloRules, KillerCageWithWrongSumIsNotComplete) {
         return s;
     };
     std::string empty = "p," + cages + ",";
-    game right("2x2k", (empty + sums_for(3)).c_str());
-    game wrong("2x2k", (empty + sums_for(4)).c_str());
+    game right(ops, "2x2k", (empty + sums_for(3)).c_str());
+    game wrong(ops, "2x2k", (empty + sums_for(4)).c_str());
     for (int i = 0; i < 16; i++) {
         std::string m = "R" + std::to_string(i % 4) + "," + std::to_string(i / 4) + "," + digits[i];
-        EXPECT_TRUE(right.move(m.c_str()));
-        EXPECT_TRUE(wrong.move(m.c_str()));
+        EXPECT_TRUE(right.play(m.c_str()));
+        EXPECT_TRUE(wrong.play(m.c_str()));
     }
-    EXPECT_TRUE(right.st()->completed);
-    EXPECT_FALSE(wrong.st()->completed);
-    EXPECT_EQ(solo_cage_sum_ok(wrong.st(), 7), 0);
-    EXPECT_EQ(solo_cage_sum_ok(wrong.st(), 0), 1);
+    EXPECT_TRUE(st(right)->completed);
+    EXPECT_FALSE(st(wrong)->completed);
+    EXPECT_EQ(solo_cage_sum_ok(st(wrong), 7), 0);
+    EXPECT_EQ(solo_cage_sum_ok(st(wrong), 0), 1);
 }
 
 TEST(SoloRules, XModeNeedsBothDiagonals) {
     // A valid grid whose diagonals repeat digits completes without X only.
     const std::string full = full_grid_desc(solved9);
-    game plain("3x3", full.c_str());
-    game with_x("3x3x", full.c_str());
-    EXPECT_TRUE(plain.move("R0,0,5"));
-    EXPECT_TRUE(plain.move("R0,0,5"));
-    EXPECT_TRUE(with_x.move("R0,0,5"));
-    EXPECT_TRUE(with_x.move("R0,0,5"));
-    EXPECT_TRUE(plain.st()->completed);
-    EXPECT_FALSE(with_x.st()->completed);
+    game plain(ops, "3x3", full.c_str());
+    game with_x(ops, "3x3x", full.c_str());
+    EXPECT_TRUE(plain.play("R0,0,5"));
+    EXPECT_TRUE(plain.play("R0,0,5"));
+    EXPECT_TRUE(with_x.play("R0,0,5"));
+    EXPECT_TRUE(with_x.play("R0,0,5"));
+    EXPECT_TRUE(st(plain)->completed);
+    EXPECT_FALSE(st(with_x)->completed);
 }
 
 // ---- Generator helpers ----
@@ -567,7 +543,7 @@ TEST(SoloGenerator, GamesKeepTheirShapes) {
             std::string s = std::to_string(seed);
             rng *r = rng_new(s.data(), static_cast<int>(s.size()));
             char *aux = nullptr;
-            std::string desc = text_of(ops.desc_generate(p.p, r, &aux, false));
+            std::string desc = take_text(ops.desc_generate(p.p, r, &aux, false));
             rng_free(r);
             EXPECT_EQ(desc.compare(0, std::strlen(w.prefix), w.prefix), 0) << desc;
             EXPECT_EQ(ops.desc_check(p.p, desc.c_str()), nullptr) << w.params << " " << desc;
@@ -583,7 +559,7 @@ TEST(SoloGenerator, GamesKeepTheirShapes) {
                 if (std::strcmp(w.params, "2x2ade") == 0) {
                     EXPECT_EQ(d.level, SOLO_DIFF_TRIVIAL);
                 }
-                EXPECT_EQ(text_of(solo_solution_text(g.data(), ss->cr * ss->cr)), aux);
+                EXPECT_EQ(take_text(solo_solution_text(g.data(), ss->cr * ss->cr)), aux);
                 ops.state_free(st);
             }
             safe_free(aux);

@@ -11,28 +11,14 @@
 #include "engine/canvas.h"
 #include "engine/controller.h"
 #include "lib/memory.h"
-#include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/solo/solo.h"
+#include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
 namespace {
 
 const puzzle_ops &ops = solo;
-
-std::string save_text(const controller *c) {
-    byte_buffer b = {nullptr, 0, 0};
-    controller_save(c, byte_buffer_write, &b);
-    std::string s(reinterpret_cast<char *>(b.data), static_cast<size_t>(b.len));
-    byte_buffer_clear(&b);
-    return s;
-}
-
-const char *load_text(controller *c, const std::string &saved) {
-    byte_cursor cur = {reinterpret_cast<const unsigned char *>(saved.data()),
-                       static_cast<int>(saved.size()), 0};
-    return controller_load_save(c, byte_cursor_read, &cur);
-}
 
 // A game played through the controller with a recording back end.
 struct played {
@@ -42,12 +28,7 @@ struct played {
 
     explicit played(const char *params, const char *seed = "1") {
         c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-        controller_new_game(c);
-        std::string ref = std::string(params) + "#" + seed;
-        option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                                {nullptr, OPT_END, nullptr, 0}};
-        EXPECT_EQ(controller_apply_form(c, FORM_SEED, items), nullptr);
-        controller_new_game(c);
+        start_seeded_game(c, params, seed);
         controller_fit_size(c, &w, &h, false);
         tile = controller_tile_size(c);
         controller_redraw(c);
@@ -114,16 +95,16 @@ TEST(SoloGame, ManualEntryLeavesTheTypedPuzzleAndReadsBack) {
     g.type(1, 0, 4);
     EXPECT_EQ(g.st()->grid[1], 4);
     EXPECT_EQ(g.st()->immutable[1], 0);
-    const std::string saved = save_text(g.c);
+    const std::string saved = saved_game_text(g.c);
     controller *d = controller_create(nullptr, &ops, nullptr, nullptr);
-    ASSERT_EQ(load_text(d, saved), nullptr);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
     const solo_state *back = solo_S(controller_current_state(d));
     EXPECT_EQ(std::string(back->grid, back->grid + 81), std::string(g.st()->grid, g.st()->grid + 81));
     EXPECT_EQ(std::string(back->immutable, back->immutable + 81),
               std::string(g.st()->immutable, g.st()->immutable + 81));
     EXPECT_TRUE(back->entry_done);
     EXPECT_STREQ(controller_desc(d), puzzle);
-    EXPECT_EQ(save_text(d), saved);
+    EXPECT_EQ(saved_game_text(d), saved);
 
     // Solving uses the typed puzzle only; restart starts from it.
     EXPECT_EQ(controller_solve(d), nullptr);
@@ -147,9 +128,9 @@ TEST(SoloGame, TheSharedSlotNeverReachesAnotherOrAFreedController) {
     EXPECT_STREQ(controller_desc(b->c), "zzzc");
     // A's game still reads back to its position: the moves replay from
     // the empty grid.
-    std::string saved = save_text(a.c);
+    std::string saved = saved_game_text(a.c);
     controller *d = controller_create(nullptr, &ops, nullptr, nullptr);
-    ASSERT_EQ(load_text(d, saved), nullptr);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
     EXPECT_EQ(solo_S(controller_current_state(d))->grid[0], 5);
     EXPECT_TRUE(solo_S(controller_current_state(d))->entry_done);
     controller_destroy(d);  // the slot now names a freed controller
@@ -164,8 +145,8 @@ TEST(SoloGame, TheSharedSlotNeverReachesAnotherOrAFreedController) {
 
     // Reading its own game back makes A the latest: now "Y" (replayed while
     // reading) gives A's game the typed description.
-    saved = save_text(a.c);
-    ASSERT_EQ(load_text(a.c, saved), nullptr);
+    saved = saved_game_text(a.c);
+    ASSERT_EQ(load_game_text(a.c, saved), nullptr);
     EXPECT_STREQ(controller_desc(a.c), "5zzzb");
     a.key(INPUT_UNDO);
     a.type(1, 0, 6);
@@ -325,21 +306,6 @@ TEST(SoloDrawing, ClashesShowWhiteOnDark) {
     EXPECT_GE(fills(g.rec, 8).size(), 2u);
 }
 
-// A generated description.
-std::string generated(const char *params, const char *seed) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, params);
-    rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
-    char *aux = nullptr;
-    char *d = ops.desc_generate(p, r, &aux, false);
-    std::string out = d;
-    safe_free(d);
-    safe_free(aux);
-    rng_free(r);
-    ops.params_free(p);
-    return out;
-}
-
 // A position drawn straight through the table onto a recording canvas.
 struct drawn {
     recording_drawing rec;
@@ -406,7 +372,7 @@ TEST(SoloDrawing, BlockLinesWidenWithTheTile) {
 TEST(SoloDrawing, EveryTileSizeDrawsMarksSafely) {
     // Down to tiles too small for any pencil mark, killer or not.
     for (const char *params : {"3x3", "2x3kadt", "9jxdt"}) {
-        drawn d(params, generated(params, "tiles"));
+        drawn d(params, generate_desc(ops, params, "tiles"));
         d.apply("M");
         for (int t = 2; t <= 40; t++) {
             d.redraw(t);
