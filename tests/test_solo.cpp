@@ -129,6 +129,12 @@ TEST(SoloParams, Check) {
         {"2jdt", nullptr},
         {"2jkdt", "Too small for a Killer puzzle"},
         {"2x2kdt", nullptr},
+        {"2x3m8di", "Symmetry too strict for a puzzle of this size and difficulty"},
+        {"3x2xr4da", "Symmetry too strict for a puzzle of this size and difficulty"},
+        {"6jxm8du", "Symmetry too strict for a puzzle of this size and difficulty"},
+        {"2x3m8da", nullptr},   // the same with another difficulty,
+        {"2x3km8di", nullptr},  // or as a killer game, which has no clues,
+        {"3x3m8di", nullptr},   // or on a larger grid
     };
     for (const row &w : rows) {
         params_holder p(w.text);

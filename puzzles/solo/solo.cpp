@@ -277,6 +277,57 @@ puzzle_params *settings_apply(const option_item *items) {
     return reinterpret_cast<puzzle_params *>(p);
 }
 
+// On these small grids a strong symmetry leaves only a handful of cell
+// orbits to take clues away by (an 8-way symmetry gives a 6 x 6 grid six),
+// and a game needing exactly the difficulty asked for never turns up: none
+// in minutes of trying, where the same sizes with the neighbouring
+// difficulties or symmetries take milliseconds.  Killer games have no clues
+// and do not use the symmetry.
+bool symmetry_never_fits(const solo_params *p) {
+    enum { R4 = 2, M4 = 5, MD4 = 6, M8 = 7 };
+    struct no_game {
+        int c, r;
+        bool x;
+        int symmetry, difficulty;
+    };
+    static const no_game none[] = {
+        // 6 x 6 grids of 2 x 3 blocks, and of 3 x 2 below.
+        {2, 3, false, M8, SOLO_DIFF_INTERMEDIATE},
+        {2, 3, false, M8, SOLO_DIFF_UNREASONABLE},
+        {2, 3, false, M4, SOLO_DIFF_INTERMEDIATE},
+        {2, 3, false, M4, SOLO_DIFF_UNREASONABLE},
+        {2, 3, true, M8, SOLO_DIFF_INTERMEDIATE},
+        {2, 3, true, M8, SOLO_DIFF_ADVANCED},
+        {2, 3, true, M8, SOLO_DIFF_EXTREME},
+        {2, 3, true, M8, SOLO_DIFF_UNREASONABLE},
+        {2, 3, true, M4, SOLO_DIFF_INTERMEDIATE},
+        {2, 3, true, R4, SOLO_DIFF_ADVANCED},
+        {2, 3, true, MD4, SOLO_DIFF_ADVANCED},
+        {3, 2, false, M8, SOLO_DIFF_INTERMEDIATE},
+        {3, 2, false, M8, SOLO_DIFF_UNREASONABLE},
+        {3, 2, false, M4, SOLO_DIFF_INTERMEDIATE},
+        {3, 2, false, M4, SOLO_DIFF_UNREASONABLE},
+        {3, 2, true, M8, SOLO_DIFF_INTERMEDIATE},
+        {3, 2, true, M8, SOLO_DIFF_ADVANCED},
+        {3, 2, true, M8, SOLO_DIFF_EXTREME},
+        {3, 2, true, M8, SOLO_DIFF_UNREASONABLE},
+        {3, 2, true, M4, SOLO_DIFF_INTERMEDIATE},
+        {3, 2, true, R4, SOLO_DIFF_ADVANCED},
+        {3, 2, true, MD4, SOLO_DIFF_ADVANCED},
+        // Jigsaw grids in X mode.
+        {4, 1, true, R4, SOLO_DIFF_BASIC},
+        {4, 1, true, MD4, SOLO_DIFF_BASIC},
+        {4, 1, true, M8, SOLO_DIFF_BASIC},
+        {5, 1, true, M8, SOLO_DIFF_UNREASONABLE},
+        {6, 1, true, M8, SOLO_DIFF_UNREASONABLE},
+    };
+    for (const no_game &n : none)
+        if (n.c == p->c && n.r == p->r && n.x == p->x && n.symmetry == p->symmetry &&
+            n.difficulty == p->difficulty)
+            return true;
+    return false;
+}
+
 const char *params_check(const puzzle_params *pp, bool) {
     const solo_params *p = solo_P(pp);
     // Both selectors index tables; only a settings form can hold other values.
@@ -304,6 +355,8 @@ const char *params_check(const puzzle_params *pp, bool) {
     // A killer game is kept only when it needs the house-sum deduction, and
     // on a 2 x 2 grid it never does: its houses are one or two cages.
     if (p->killer && p->c * p->r == 2) return "Too small for a Killer puzzle";
+    if (!p->killer && symmetry_never_fits(p))
+        return "Symmetry too strict for a puzzle of this size and difficulty";
     return nullptr;
 }
 
