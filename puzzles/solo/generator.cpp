@@ -126,7 +126,7 @@ struct solo_filler {
         return full & ~m;
     }
 
-    // The search as stated: the entry with the fewest digits open goes
+    // The search itself: the entry with the fewest digits open goes
     // next, the smaller key among equals, the earlier in the list among
     // equal keys.
     bool fill(int *budget) {
