@@ -9,6 +9,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mines,
     &range,
     &salad,
+    &solo,
     &towers,
     &unequal,
     nullptr,
