@@ -499,6 +499,9 @@ namespace {
 // each cell's place relative to the cage's top left corner, a byte a cell,
 // for cages of up to MEMO_CELLS cells.
 const int MEMO_CELLS = 8;
+// Cages larger than this bound their enumeration by lines as well (see
+// enumerate_cage); no generated cage is.
+const int LINE_BOUND_CELLS = 6;
 struct shape_key {
     int mode, clue, k;
     uint64_t shape;
@@ -546,8 +549,9 @@ struct keen_solver_ctx {
 
 // Whether the solve has run out of steps; once it has, every deduction
 // reports a contradiction, so that the solve winds up at once.  A call of
-// a deduction costs a step per cell of the grid, a node of a cage's
-// enumeration one step.
+// a deduction costs a step per cell of the grid; a cage's enumeration costs
+// a step per cell of the cage to set up, one per node of its search, and
+// one per cell for each assignment it hands on.
 bool spend(keen_solver_ctx *ctx, int64_t steps) {
     if (ctx->gave_up) return false;
     if (ctx->budget < 0) return true;
@@ -622,7 +626,29 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, const int *cand, const int *ord
         lo[d] = add ? lo[d + 1] + least : std::min(lo[d + 1] * least, cap);
         hi[d] = add ? hi[d + 1] + most : std::min(hi[d + 1] * most, cap);
     }
-    if (v < lo[0] || v > hi[0]) return spend(ctx, 1);
+    // The cells of one row (or column) hold different digits, so r of them
+    // make at least 1 + .. + r (1 * .. * r) and at most o + .. + (o - r + 1)
+    // (the product likewise).  Where many cells of a cage share lines, as in
+    // a large typed cage, this bounds far tighter than the cells one by one.
+    if (k > LINE_BOUND_CELLS) {
+        int *rows = ctx->rowused.data(), *cols = ctx->colused.data();
+        std::fill(rows, rows + o, 0);
+        std::fill(cols, cols + o, 0);
+        int64_t rlo = lo[k], rhi = hi[k], clo = lo[k], chi = hi[k];
+        auto grow = [&](int64_t &least, int64_t &most, int r) {
+            least = add ? least + r : std::min(least * r, cap);
+            most = add ? most + (o - r + 1) : std::min(most * (o - r + 1), cap);
+        };
+        for (int d = k - 1; d >= 0; d--) {
+            const int cell = cells[ord[d]];
+            grow(clo, chi, ++cols[cell / o]);
+            grow(rlo, rhi, ++rows[cell % o]);
+            lo[d] = std::max(lo[d], std::max(rlo, clo));
+            hi[d] = std::min(hi[d], std::min(rhi, chi));
+        }
+    }
+    if (!spend(ctx, k)) return false;
+    if (v < lo[0] || v > hi[0]) return true;
     int *rowused = ctx->rowused.data(), *colused = ctx->colused.data();
     std::fill(ctx->rowused.begin(), ctx->rowused.end(), 0);
     std::fill(ctx->colused.begin(), ctx->colused.end(), 0);
@@ -633,6 +659,11 @@ bool enumerate_cage(keen_solver_ctx *ctx, int c, const int *cand, const int *ord
             return;
         }
         if (d == k) {
+            // Taking in an assignment costs about a step per cell.
+            if (!spend(ctx, k)) {
+                out_of_steps = true;
+                return;
+            }
             if (!emit(digits)) stop = true;
             return;
         }
@@ -1056,6 +1087,52 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *aux,
 
 enum { OPB_ADD = 1, OPB_MUL = 2, OPB_SUB = 4, OPB_DIV = 8 };
 
+// Whether two digits a and b of the solution can change places in some of
+// the rows and still meet every clue: the puzzle then has a second solution,
+// and no solve accepts it, so an attempt can be dropped without one.  The
+// rows of one cycle (a row, then the row that holds b in the column of this
+// row's a, and so on back to the start) can swap their a and b with the
+// square staying latin.  Each cage then gains an a for every b it loses, or
+// the clue would change: sums and products keep their digits, and a
+// two-cell cage that changes at all changes in both cells, which swap.
+bool digits_trade(int o, const unsigned char *grid, const int *root) {
+    int at[MAX_ORDER + 1][MAX_ORDER];      // column of digit n in row y
+    int row_of[MAX_ORDER + 1][MAX_ORDER];  // row of digit n in column x
+    for (int y = 0; y < o; y++)
+        for (int x = 0; x < o; x++) {
+            at[grid[y * o + x]][y] = x;
+            row_of[grid[y * o + x]][x] = y;
+        }
+    int balance[MAX_ORDER * MAX_ORDER] = {0};  // a gained minus a lost, per cage root
+    for (int a = 1; a < o; a++)
+        for (int b = a + 1; b <= o; b++) {
+            int cycle[MAX_ORDER], ncycles = 0;
+            std::fill(cycle, cycle + o, -1);
+            for (int y = 0; y < o; y++) {
+                if (cycle[y] >= 0) continue;
+                for (int r = y; cycle[r] < 0; r = row_of[b][at[a][r]]) cycle[r] = ncycles;
+                ncycles++;
+            }
+            // Every non-empty set of cycles.
+            for (int set = 1; set < 1 << ncycles; set++) {
+                for (int y = 0; y < o; y++) {
+                    if (!(set >> cycle[y] & 1)) continue;
+                    balance[root[y * o + at[a][y]]]--;
+                    balance[root[y * o + at[b][y]]]++;
+                }
+                bool kept = true;
+                for (int y = 0; y < o; y++) {
+                    if (!(set >> cycle[y] & 1)) continue;
+                    int &ba = balance[root[y * o + at[a][y]]], &bb = balance[root[y * o + at[b][y]]];
+                    kept = kept && !ba && !bb;
+                    ba = bb = 0;
+                }
+                if (kept) return true;
+            }
+        }
+    return false;
+}
+
 char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const keen_params *par = P(pp);
     const int o = par->o, n = o * o;
@@ -1063,7 +1140,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     if (o == 3 && d > DIFF_NORMAL) d = DIFF_NORMAL;
 
     int *forest = uf_new(n);
-    std::vector<int> order(n), rank(n), clues(n), first(n), second(n), op(n);
+    std::vector<int> order(n), rank(n), clues(n), first(n), second(n), op(n), root(n);
     std::vector<unsigned char> work(n);
     keen_solver_ctx ctx;  // kept from attempt to attempt
     unsigned char *grid = nullptr;
@@ -1186,6 +1263,8 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         // this level that needs it already says the level below is not
         // enough; only Easy deductions are not used above Easy, and a Normal
         // game is tried at Easy first.
+        for (int i = 0; i < n; i++) root[i] = uf_find(forest, i);
+        if (digits_trade(o, grid, root.data())) continue;
         ctx_setup(ctx, o, forest, clues.data());
         if (d == DIFF_NORMAL) {
             std::fill(work.begin(), work.end(), 0);

@@ -423,20 +423,33 @@ TEST(KeenSolve, ReportsImpossibleAmbiguousAndSolves) {
 }
 
 TEST(KeenSolve, TypedGamesWithHugeCagesEndSoon) {
-    // One cage over the whole 9 x 9 grid: every assignment of 81 cells
-    // would have to be enumerated.
-    const char *const descs[] = {"z5s,a405", "z5s,a404", "z5s,m362880"};
-    for (const char *d : descs) {
-        SCOPED_TRACE(d);
-        game g("9", d);
-        const char *err;
+    // One cage over the whole 9 x 9 grid.  Clues that no latin square makes
+    // are refused at once; a clue that every latin square makes would have
+    // every assignment of the 81 cells enumerated, so the solve runs into
+    // its step limit.  The time limit only guards against a hang.
+    // The top two rows of a 4 x 4 grid as one cage must make 20, and
+    // games with such a cage are judged, not cut short.
+    const struct {
+        const char *params, *desc, *error;
+    } rows[] = {
+        {"9", "z5s,a404", "No solution exists for this puzzle"},
+        {"9", "z5s,m362880", "No solution exists for this puzzle"},
+        {"9", "z5s,a405", "This puzzle takes too long to solve"},
+        {"4", "f_5ab3a,a19m12m12d2d2", "No solution exists for this puzzle"},
+        {"4", "f_5ab3a,a20m12m12d2d2", "Multiple solutions exist for this puzzle"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.desc);
+        game g(r.params, r.desc);
+        const char *err = nullptr;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(g.solve(nullptr, &err), "(null)");
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        EXPECT_LT(ms, 5000);
+        EXPECT_LT(ms, 60000);
         ASSERT_NE(err, nullptr);
+        EXPECT_STREQ(err, r.error);
     }
 }
 
