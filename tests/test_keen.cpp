@@ -516,6 +516,9 @@ TEST(KeenGenerate, PinnedGames) {
     EXPECT_EQ(generate("4de", "1").desc, GAME4);
     EXPECT_EQ(generate("4de", "1").aux, GAME4_SOLUTION);
     EXPECT_EQ(generate("3dnm", "1").desc, "c_d_a,m12m18");
+    // Products only, above Normal: most attempts have a second solution.
+    EXPECT_EQ(generate("6dhm", "t104").desc,
+              "bb_3b__b__b_a5__a_4aa_a3_3a_a_,m240m72m12m20m15m6m6m3m60m120m4m15m6m8");
 }
 
 // ---------------------------------------------------------------------------
