@@ -734,16 +734,21 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
     bool ok = true, found = false;
     int *ord = ctx->ord.data();
     for (int i = 0; i < k; i++) ord[i] = i;
+    // Records one assignment: mode 0 adds the digits it uses to every
+    // mask, mode 1 each cell's digit to its own.
+    auto record = [&](const unsigned char *d) {
+        if (mode == 0) {
+            int used = 0;
+            for (int j = 0; j < k; j++) used |= 1 << d[j];
+            for (int j = 0; j < k; j++) masks[j] |= used;
+        } else {
+            for (int j = 0; j < k; j++) masks[j] |= 1 << d[j];
+        }
+    };
     if (mode < 2 && k <= 2) {
         std::fill(masks, masks + width, 0);
         ok = enumerate_cage(ctx, c, cand, ord, [&](const unsigned char *d) {
-            if (mode == 0) {
-                int used = 0;
-                for (int j = 0; j < k; j++) used |= 1 << d[j];
-                for (int j = 0; j < k; j++) masks[j] |= used;
-            } else {
-                for (int j = 0; j < k; j++) masks[j] |= 1 << d[j];
-            }
+            record(d);
             return true;
         });
     } else if (mode < 2) {
@@ -763,13 +768,7 @@ const int *cage_masks(keen_solver_ctx *ctx, int c, int mode) {
                 std::copy(cand, cand + k, trial);
                 trial[i] = 1 << n;
                 ok = enumerate_cage(ctx, c, trial, ord, [&](const unsigned char *d) {
-                    if (mode == 0) {
-                        int used = 0;
-                        for (int j = 0; j < k; j++) used |= 1 << d[j];
-                        for (int j = 0; j < k; j++) masks[j] |= used;
-                    } else {
-                        for (int j = 0; j < k; j++) masks[j] |= 1 << d[j];
-                    }
+                    record(d);
                     return false;
                 });
             }
