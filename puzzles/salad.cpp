@@ -255,6 +255,19 @@ const char *params_check(const puzzle_params *pp, bool) {
 // ---------------------------------------------------------------------------
 // Positions
 
+// Empties every clue, cell and mark of s.
+void state_clear(salad_state *s) {
+    const int o = s->params.o;
+    const size_t cells = static_cast<size_t>(o) * o;
+    std::memset(s->borders, 0, 4 * static_cast<size_t>(o));
+    std::memset(s->fixed, 0, cells);
+    std::memset(s->grid, 0, cells);
+    std::memset(s->marks, 0, cells);
+    std::memset(s->pencil, 0, cells * sizeof(int));
+    s->completed = 0;
+    s->auto_solved = 0;
+}
+
 salad_state *state_new(const salad_params &p) {
     salad_state *s = static_cast<salad_state *>(safe_malloc(sizeof(salad_state)));
     const int o = p.o;
@@ -265,13 +278,7 @@ salad_state *state_new(const salad_params &p) {
     s->grid = safe_array<uint8_t>(cells);
     s->marks = safe_array<uint8_t>(cells);
     s->pencil = safe_array<int>(cells);
-    std::memset(s->borders, 0, 4 * static_cast<size_t>(o));
-    std::memset(s->fixed, 0, cells);
-    std::memset(s->grid, 0, cells);
-    std::memset(s->marks, 0, cells);
-    std::memset(s->pencil, 0, cells * sizeof(int));
-    s->completed = 0;
-    s->auto_solved = 0;
+    state_clear(s);
     return s;
 }
 
@@ -695,14 +702,16 @@ bool salad_solve(salad_state *s, int maxdiff) {
 
 bool salad_second_solution_near(const salad_state *s, const uint8_t *square) {
     const int o = s->params.o, n = s->params.n;
+    if (o < 1 || o > MAX_ORDER || n < 1 || n > MAX_SYMBOLS) return false;
     // at[y * n + k - 1]: the column of symbol k in row y.
-    std::vector<int> at(static_cast<size_t>(o) * n);
+    int at[MAX_ORDER * MAX_SYMBOLS];
     for (int y = 0; y < o; y++)
         for (int x = 0; x < o; x++) {
             const uint8_t k = square[y * o + x];
             if (k >= 1 && k <= n) at[y * n + k - 1] = x;
         }
-    std::vector<uint8_t> g(square, square + static_cast<size_t>(o) * o);
+    uint8_t g[MAX_ORDER * MAX_ORDER];
+    std::memcpy(g, square, static_cast<size_t>(o) * o);
     for (int y1 = 0; y1 < o; y1++)
         for (int y2 = y1 + 1; y2 < o; y2++)
             for (int k = 1; k <= n; k++) {
@@ -717,7 +726,7 @@ bool salad_second_solution_near(const salad_state *s, const uint8_t *square) {
                 if (s->fixed[c11] || s->fixed[c12] || s->fixed[c21] || s->fixed[c22]) continue;
                 std::swap(g[c11], g[c12]);
                 std::swap(g[c21], g[c22]);
-                const bool hold = clues_hold(g.data(), s->borders, o, x1, x2, y1, y2);
+                const bool hold = clues_hold(g, s->borders, o, x1, x2, y1, y2);
                 std::swap(g[c11], g[c12]);
                 std::swap(g[c21], g[c22]);
                 if (hold) return true;
@@ -807,13 +816,14 @@ bool attempt_letters(salad_state *s, rng *r, int diff) {
     if (o > LETTERS_EDGE_ONLY) {
         salad_remove_clues(s, r, s->fixed, o * o, diff);
     } else {
-        const std::vector<uint8_t> square(s->fixed, s->fixed + static_cast<size_t>(o) * o);
+        uint8_t square[MAX_ORDER * MAX_ORDER];
+        std::memcpy(square, s->fixed, static_cast<size_t>(o) * o);
         std::memset(s->fixed, 0, static_cast<size_t>(o) * o);
         // Most squares share their border clues with a neighbour one swap
         // away.  The solver's deductions hold in every solution, so it
         // cannot finish such a grid: the square is given up at once, as
         // the solver would give it up.
-        if (salad_second_solution_near(s, square.data())) return false;
+        if (salad_second_solution_near(s, square)) return false;
         clear_work(s);
         if (!salad_solve(s, diff)) return false;
     }
@@ -823,8 +833,10 @@ bool attempt_letters(salad_state *s, rng *r, int diff) {
 
 char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
     const salad_params &p = *P(pp);
+    // One position serves every attempt.
+    salad_state *s = state_new(p);
     for (;;) {
-        salad_state *s = state_new(p);
+        state_clear(s);
         unsigned char *sq = lsq_generate(p.o, r);
         fill_from_square(s, sq);
         safe_free(sq);
@@ -836,7 +848,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
             state_release(s);
             return desc;
         }
-        state_release(s);
     }
 }
 
