@@ -255,6 +255,19 @@ const char *params_check(const puzzle_params *pp, bool) {
 // ---------------------------------------------------------------------------
 // Positions
 
+// Empties every clue, cell and mark of s.
+void state_clear(salad_state *s) {
+    const int o = s->params.o;
+    const size_t cells = static_cast<size_t>(o) * o;
+    std::memset(s->borders, 0, 4 * static_cast<size_t>(o));
+    std::memset(s->fixed, 0, cells);
+    std::memset(s->grid, 0, cells);
+    std::memset(s->marks, 0, cells);
+    std::memset(s->pencil, 0, cells * sizeof(int));
+    s->completed = 0;
+    s->auto_solved = 0;
+}
+
 salad_state *state_new(const salad_params &p) {
     salad_state *s = static_cast<salad_state *>(safe_malloc(sizeof(salad_state)));
     const int o = p.o;
@@ -265,13 +278,7 @@ salad_state *state_new(const salad_params &p) {
     s->grid = safe_array<uint8_t>(cells);
     s->marks = safe_array<uint8_t>(cells);
     s->pencil = safe_array<int>(cells);
-    std::memset(s->borders, 0, 4 * static_cast<size_t>(o));
-    std::memset(s->fixed, 0, cells);
-    std::memset(s->grid, 0, cells);
-    std::memset(s->marks, 0, cells);
-    std::memset(s->pencil, 0, cells * sizeof(int));
-    s->completed = 0;
-    s->auto_solved = 0;
+    state_clear(s);
     return s;
 }
 
@@ -337,6 +344,31 @@ bool border_met(const salad_state *s, int b) {
         if (holds_symbol(s, cell)) return s->grid[cell] == s->borders[b];
     }
     return false;
+}
+
+// The first symbol seen from the side of border clue b in grid (symbols,
+// with 0 or SALAD_CROSS for a cell without one), or 0 when there is none.
+uint8_t first_seen(const uint8_t *grid, int o, int b) {
+    const line_walk w = border_walk(o, b);
+    for (int p = 0; p < o; p++) {
+        const uint8_t f = grid[w.cell(p)];
+        if (f && f != SALAD_CROSS) return f;
+    }
+    return 0;
+}
+
+// Whether the border clues of columns x1, x2 and rows y1, y2 hold in grid.
+bool clues_hold(const uint8_t *grid, const uint8_t *borders, int o, int x1, int x2, int y1,
+                int y2) {
+    for (int side = 0; side < 4; side++) {
+        // Top and bottom clues belong to columns, left and right to rows.
+        const int lines[2] = {side % 2 ? y1 : x1, side % 2 ? y2 : x2};
+        for (int i : lines) {
+            const int b = side * o + i;
+            if (borders[b] && first_seen(grid, o, b) != borders[b]) return false;
+        }
+    }
+    return true;
 }
 
 bool borders_met(const salad_state *s) {
@@ -668,6 +700,40 @@ bool salad_solve(salad_state *s, int maxdiff) {
     return r != LSQ_IMPOSSIBLE && salad_lines_ok(s) && borders_met(s);
 }
 
+bool salad_second_solution_near(const salad_state *s, const uint8_t *square) {
+    const int o = s->params.o, n = s->params.n;
+    if (o < 1 || o > MAX_ORDER || n < 1 || n > MAX_SYMBOLS) return false;
+    // at[y * n + k - 1]: the column of symbol k in row y.
+    int at[MAX_ORDER * MAX_SYMBOLS];
+    for (int y = 0; y < o; y++)
+        for (int x = 0; x < o; x++) {
+            const uint8_t k = square[y * o + x];
+            if (k >= 1 && k <= n) at[y * n + k - 1] = x;
+        }
+    uint8_t g[MAX_ORDER * MAX_ORDER];
+    std::memcpy(g, square, static_cast<size_t>(o) * o);
+    for (int y1 = 0; y1 < o; y1++)
+        for (int y2 = y1 + 1; y2 < o; y2++)
+            for (int k = 1; k <= n; k++) {
+                const int x1 = at[y1 * n + k - 1], x2 = at[y2 * n + k - 1];
+                const int c11 = y1 * o + x1, c12 = y1 * o + x2, c21 = y2 * o + x1,
+                          c22 = y2 * o + x2;
+                // Symbol k moves to the other two corners of its rectangle
+                // when both are empty, or trades places with a higher symbol
+                // found in both (each pair of symbols is tried once).
+                const uint8_t other = g[c12];
+                if (g[c21] != other || (other != SALAD_CROSS && other <= k)) continue;
+                if (s->fixed[c11] || s->fixed[c12] || s->fixed[c21] || s->fixed[c22]) continue;
+                std::swap(g[c11], g[c12]);
+                std::swap(g[c21], g[c22]);
+                const bool hold = clues_hold(g, s->borders, o, x1, x2, y1, y2);
+                std::swap(g[c11], g[c12]);
+                std::swap(g[c21], g[c22]);
+                if (hold) return true;
+            }
+    return false;
+}
+
 namespace {
 
 char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, const char **error) {
@@ -746,17 +812,18 @@ const int LETTERS_EDGE_ONLY = 7;
 // larger grids also keep as few given symbols and crosses as they need.
 bool attempt_letters(salad_state *s, rng *r, int diff) {
     const int o = s->params.o;
-    for (int b = 0; b < 4 * o; b++) {
-        s->borders[b] = 0;
-        for (int p = 0; p < o && !s->borders[b]; p++) {
-            const uint8_t f = s->fixed[border_cell(o, b, p)];
-            if (f != SALAD_CROSS) s->borders[b] = f;
-        }
-    }
+    for (int b = 0; b < 4 * o; b++) s->borders[b] = first_seen(s->fixed, o, b);
     if (o > LETTERS_EDGE_ONLY) {
         salad_remove_clues(s, r, s->fixed, o * o, diff);
     } else {
+        uint8_t square[MAX_ORDER * MAX_ORDER];
+        std::memcpy(square, s->fixed, static_cast<size_t>(o) * o);
         std::memset(s->fixed, 0, static_cast<size_t>(o) * o);
+        // Most squares share their border clues with a neighbour one swap
+        // away.  The solver's deductions hold in every solution, so it
+        // cannot finish such a grid: the square is given up at once, as
+        // the solver would give it up.
+        if (salad_second_solution_near(s, square)) return false;
         clear_work(s);
         if (!salad_solve(s, diff)) return false;
     }
@@ -766,8 +833,10 @@ bool attempt_letters(salad_state *s, rng *r, int diff) {
 
 char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
     const salad_params &p = *P(pp);
+    // One position serves every attempt.
+    salad_state *s = state_new(p);
     for (;;) {
-        salad_state *s = state_new(p);
+        state_clear(s);
         unsigned char *sq = lsq_generate(p.o, r);
         fill_from_square(s, sq);
         safe_free(sq);
@@ -779,7 +848,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
             state_release(s);
             return desc;
         }
-        state_release(s);
     }
 }
 

@@ -48,4 +48,12 @@ bool salad_lines_ok(const salad_state *s);
 // find every empty cell.
 bool salad_solve(salad_state *s, int maxdiff);
 
+// Whether the letter clues of s have a second solution one swap away from
+// square, a solution of them (symbols 1 .. n, SALAD_CROSS for empty cells):
+// a symbol of two rows moves to the other corners of its rectangle when
+// both are empty, or trades places with another symbol found in both; no
+// given cell of s takes part.  A true answer means that salad_solve cannot
+// finish s.
+bool salad_second_solution_near(const salad_state *s, const uint8_t *square);
+
 #endif

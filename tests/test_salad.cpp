@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/canvas.h"
 #include "engine/controller.h"
+#include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
+#include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/salad.h"
 #include "tests/puzzle_harness.h"
@@ -369,6 +373,126 @@ TEST(SaladGenerator, GamesFitTheirModeAndDifficulty) {
                 ops.state_free(reinterpret_cast<puzzle_state *>(s));
             }
         }
+}
+
+// The first symbol seen from the side of border clue b (top edge by column,
+// left edge by row, bottom, right) in a grid whose empty cells hold 0.
+int seen_from(const std::vector<uint8_t> &g, int o, int b) {
+    const int i = b % o;
+    for (int p = 0; p < o; p++) {
+        const int q = b / o < 2 ? p : o - 1 - p;
+        const int cell = b / o % 2 ? i * o + q : q * o + i;
+        if (g[cell]) return g[cell];
+    }
+    return 0;
+}
+
+// Solutions of the border clues alone (without the solver), counted up to
+// two: each row takes each symbol once, each column too, and every clue
+// names the first symbol seen.
+int count_solutions(const uint8_t *borders, int o, int n) {
+    std::vector<uint8_t> g(static_cast<size_t>(o) * o, 0);
+    std::vector<int> row_used(o), col_used(o);  // bit k - 1: symbol k placed
+    int found = 0;
+    auto clues_met = [&](int from, int to) {
+        for (int b = from; b < to; b++)
+            if (borders[b] && seen_from(g, o, b) != borders[b]) return false;
+        return true;
+    };
+    auto rows_met = [&](int y) {
+        return (!borders[o + y] || seen_from(g, o, o + y) == borders[o + y]) &&
+               (!borders[3 * o + y] || seen_from(g, o, 3 * o + y) == borders[3 * o + y]);
+    };
+    std::function<void(int)> fill = [&](int cell) {
+        if (found >= 2) return;
+        const int x = cell % o, y = cell / o;
+        if (cell > 0 && x == 0 && (row_used[y - 1] != (1 << n) - 1 || !rows_met(y - 1))) return;
+        if (cell == o * o) {
+            if (clues_met(0, o) && clues_met(2 * o, 3 * o)) found++;
+            return;
+        }
+        for (int k = 0; k <= n; k++) {
+            const int bit = k ? 1 << (k - 1) : 0;
+            if (bit && ((row_used[y] | col_used[x]) & bit)) continue;
+            g[cell] = static_cast<uint8_t>(k);
+            row_used[y] |= bit;
+            col_used[x] |= bit;
+            fill(cell + 1);
+            row_used[y] &= ~bit;
+            col_used[x] &= ~bit;
+        }
+        g[cell] = 0;
+    };
+    fill(0);
+    return found;
+}
+
+// A random square and the letter puzzle with all its border clues and no
+// given cells; square holds its symbols and crosses for the empty cells.
+struct edge_puzzle {
+    std::vector<uint8_t> square;
+    salad_state *s;
+    edge_puzzle(int o, int n, const std::string &seed) {
+        rng *r = rng_new(seed.data(), static_cast<int>(seed.size()));
+        unsigned char *sq = lsq_generate(o, r);
+        rng_free(r);
+        std::vector<uint8_t> symbols(sq, sq + o * o);
+        safe_free(sq);
+        for (uint8_t &v : symbols)
+            if (v > n) v = 0;
+        for (uint8_t v : symbols) square.push_back(v ? v : static_cast<uint8_t>(SALAD_CROSS));
+        const std::string params = std::to_string(o) + "n" + std::to_string(n) + "L";
+        // No clue anywhere: 4 * o empty border entries and an empty grid.
+        std::string desc = 4 * o > 26 ? "z" : "";
+        desc += static_cast<char>('a' + (4 * o > 26 ? 4 * o - 27 : 4 * o - 1));
+        desc += ",";
+        game g(params.c_str(), desc.c_str());
+        s = reinterpret_cast<salad_state *>(ops.state_copy(g.s));
+        for (int b = 0; b < 4 * o; b++)
+            s->borders[b] = static_cast<uint8_t>(seen_from(symbols, o, b));
+    }
+    ~edge_puzzle() { ops.state_free(reinterpret_cast<puzzle_state *>(s)); }
+};
+
+TEST(SaladGenerator, SwappedNeighbourShowsTheCluesAreOpen) {
+    // Small sets against every solution of the clues; squares of both
+    // kinds turn up among them.
+    int near = 0, unique = 0;
+    for (const auto &on : std::vector<std::pair<int, int>>{{4, 2}, {4, 3}, {5, 2}, {5, 3}}) {
+        for (int i = 0; i < 40; i++) {
+            edge_puzzle e(on.first, on.second, "open" + std::to_string(i));
+            const int count = count_solutions(e.s->borders, on.first, on.second);
+            ASSERT_GE(count, 1);
+            if (salad_second_solution_near(e.s, e.square.data())) {
+                near++;
+                EXPECT_EQ(count, 2) << on.first << "n" << on.second << " seed " << i;
+            }
+            unique += count == 1;
+        }
+    }
+    EXPECT_GT(near, 0);
+    EXPECT_GT(unique, 0);
+    // Larger sets against the solver, which must fail whenever a second
+    // solution is found; it still succeeds on some of the other squares.
+    int open_count = 0, solved = 0;
+    for (const auto &on : std::vector<std::pair<int, int>>{{6, 3}, {6, 5}, {7, 4}, {7, 6}}) {
+        for (int i = 0; i < 60; i++) {
+            edge_puzzle e(on.first, on.second, "solver" + std::to_string(i));
+            const bool open = salad_second_solution_near(e.s, e.square.data());
+            const bool ok = salad_solve(e.s, SALAD_TRICKY);
+            EXPECT_FALSE(open && ok) << on.first << "n" << on.second << " seed " << i;
+            open_count += open;
+            solved += ok;
+        }
+    }
+    EXPECT_GT(open_count, 0);
+    EXPECT_GT(solved, 0);
+    // A swap may not move a given cell: with every cell given the clues
+    // allow no other solution.
+    edge_puzzle e(5, 2, "given");
+    ASSERT_TRUE(salad_second_solution_near(e.s, e.square.data()));
+    std::copy(e.square.begin(), e.square.end(), e.s->fixed);
+    EXPECT_FALSE(salad_second_solution_near(e.s, e.square.data()));
 }
 
 // ---------------------------------------------------------------------------
