@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +29,11 @@ const char *const PRESETS[] = {"4x4n4",  "4x4n4R", "5x5n4R", "6x6n4R",
                                "7x7n3R", "7x7n4R", "7x7n5R"};
 
 std::string text_of(char *t) { return take_text(t); }
+
+// The move that puts a letter in cell (x, y).
+std::string put(int x, int y, char letter) {
+    return "R" + std::to_string(x) + "," + std::to_string(y) + "," + letter;
+}
 
 const abcd_grid *grid_of(const puzzle_state *s) { return reinterpret_cast<const abcd_grid *>(s); }
 
@@ -255,18 +259,14 @@ TEST(AbcdMoves, CompletionFollowsTheRules) {
     game t("3x3n3", "2,1,0,1,1,1,1,1,1,1,1,1,1,1,1,2,1,0,");
     const char *touching = "AABBCACBA";
     for (int i = 0; i < 9; i++) {
-        char m[16];
-        std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, touching[i]);
-        ASSERT_TRUE(t.play(m));
+        ASSERT_TRUE(t.play(put(i % 3, i / 3, touching[i])));
     }
     EXPECT_FALSE(t.g()->completed);
     EXPECT_EQ(abcd_check(t.g()), -1);
 
     game g("3x3n3", SMALL);
     for (int i = 0; i < 9; i++) {
-        char m[16];
-        std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, SMALL_SOLVE[i + 1]);
-        ASSERT_TRUE(g.play(m));
+        ASSERT_TRUE(g.play(put(i % 3, i / 3, SMALL_SOLVE[i + 1])));
         EXPECT_EQ(g.g()->completed, i == 8) << i;
         EXPECT_EQ(abcd_check(g.g()), i == 8 ? 0 : 1) << i;
     }
@@ -305,9 +305,7 @@ TEST(AbcdMoves, CornersCountOnlyWithoutDiagonals) {
         SCOPED_TRACE(params);
         game g(params, none.c_str());
         for (int i = 0; i < 9; i++) {
-            char m[16];
-            std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, fill[i]);
-            ASSERT_TRUE(g.play(m));
+            ASSERT_TRUE(g.play(put(i % 3, i / 3, fill[i])));
         }
         EXPECT_EQ(g.g()->completed, std::strcmp(params, "3x3n5") == 0);
     }
@@ -564,9 +562,7 @@ TEST(AbcdInterface, CluesToggleTheirDoneMarks) {
 TEST(AbcdInterface, CompletionHidesTheHighlight) {
     game g("3x3n3", SMALL);
     for (int i = 0; i < 8; i++) {
-        char m[16];
-        std::snprintf(m, sizeof m, "R%d,%d,%c", i % 3, i / 3, SMALL_SOLVE[i + 1]);
-        g.apply(m);
+        g.apply(put(i % 3, i / 3, SMALL_SOLVE[i + 1]));
     }
     EXPECT_EQ(g.on_cell(0, 0, INPUT_PRESS_PRIMARY), "UI");
     g.apply("R2,2,A");
