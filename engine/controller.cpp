@@ -480,7 +480,12 @@ void controller_new_game(controller *c) {
 
 void controller_restart(controller *c) {
     if (c->statepos <= 1) return;
-    puzzle_state *s = c->ops->state_create(c, c->params, c->desc);
+    // The first position is rebuilt from the long-term parameters, which
+    // match the game's own except in a saved game that set them apart; the
+    // description is only known to fit the game's own.
+    const puzzle_params *p = c->params;
+    if (c->cur_params && c->ops->desc_check(p, c->desc)) p = c->cur_params;
+    puzzle_state *s = c->ops->state_create(c, p, c->desc);
     append_entry(c, s, dup_string(c->desc), HIST_RESTART);
     c->flash_time = c->flash_pos = 0;
     controller_finish_move(c);

@@ -5,7 +5,10 @@
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &clusters,
+    &mathrax,
+    &mines,
     &range,
+    &towers,
     nullptr,
 };
 

@@ -6,7 +6,10 @@
 
 extern const puzzle_ops abcd;
 extern const puzzle_ops clusters;
+extern const puzzle_ops mathrax;
+extern const puzzle_ops mines;
 extern const puzzle_ops range;
+extern const puzzle_ops towers;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];

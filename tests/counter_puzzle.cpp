@@ -247,6 +247,8 @@ int counter_total(const puzzle_state *s) {
 
 bool counter_solved(const puzzle_state *s) { return S(s)->solved; }
 
+int counter_cells(const puzzle_state *s) { return static_cast<int>(S(s)->cells.size()); }
+
 const puzzle_ops counter_puzzle = {
     "Counter", nullptr, nullptr, "Count.",
     c_default, c_preset, nullptr, c_parse, c_format, c_free, c_copy,

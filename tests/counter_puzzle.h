@@ -26,6 +26,7 @@ struct counter_log {
 extern counter_log counter_events;
 
 int counter_total(const puzzle_state *s);
+int counter_cells(const puzzle_state *s);
 bool counter_solved(const puzzle_state *s);
 
 #endif

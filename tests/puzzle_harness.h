@@ -24,6 +24,12 @@ std::string generate_desc(const puzzle_ops &ops, const char *params, const char 
 // (the reader's message, or null).
 std::string saved_game_text(const controller *c);
 const char *load_game_text(controller *c, const std::string &text);
+// One record of a saved-game text.
+std::string saved_game_record(const std::string &key, const std::string &value);
+
+// Starts the game that a parameter text and a seed text give ("params#seed"),
+// through the seed form a player would use.
+void start_seeded_game(controller *c, const std::string &params, const char *seed);
 
 // A position with its parameters; moves replace the position.
 struct puzzle_game {

@@ -39,18 +39,6 @@ std::vector<preset_case> presets_of(const puzzle_ops *ops) {
     return out;
 }
 
-
-// Starts the game that the parameter text and seed give.
-void start_game(controller *c, const std::string &params, const char *seed) {
-    std::string ref = params + "#" + seed;
-    option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    // A game reference needs a current game for its parameters.
-    controller_new_game(c);
-    ASSERT_EQ(controller_apply_form(c, FORM_SEED, items), nullptr);
-    controller_new_game(c);
-}
-
 // Random presses, drags, releases and keys straight through the puzzle's
 // table: every move it returns must apply.
 void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puzzle_state *s0,
@@ -97,6 +85,11 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
+// The outcome a solve move leaves.  Mines' solve move lays the board open
+// (every mine flagged, every other square opened) without counting as a win,
+// and after a death only shows the mines: the game goes on either way.
+int solve_outcome(const puzzle_ops *ops) { return std::strcmp(ops->title, "Mines") == 0 ? 0 : 1; }
+
 class Conformance : public ::testing::TestWithParam<const puzzle_ops *> {};
 
 TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
@@ -108,7 +101,7 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             SCOPED_TRACE(std::string(ops->title) + " " + pc.params + "#" + seed);
             recording_drawing rec;
             controller *c = controller_create(nullptr, ops, &recording_drawing_ops, &rec);
-            start_game(c, pc.params, seed);
+            start_seeded_game(c, pc.params, seed);
             ASSERT_EQ(controller_history_count(c), 1);
 
             // The description passes its own check.
@@ -154,12 +147,13 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             controller_destroy(d);
 
             if (ops->has_solver) {
+                const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), 1);
+                EXPECT_EQ(controller_outcome(c), solved);
             }
             ops->params_free(p);
             controller_destroy(c);

@@ -664,3 +664,15 @@ TEST_F(Engine, DescriptionReplacedWhileReadingBelongsToTheGameRead) {
     controller_handle_input(c, 0, 0, 'w', false);
     EXPECT_STREQ(controller_desc(c), "4,5,6");
 }
+
+TEST_F(Engine, RestartOfASavedGameWithOtherLongTermParameters) {
+    // PARAMS and CPARAMS may differ in a saved game; the description fits
+    // only the game's own, so a restart builds from those.
+    std::string s = record("SAVEFILE", "Tessivane") + record("VERSION", "1") + record("GAME", "Counter") +
+                    record("PARAMS", "5l1") + record("CPARAMS", "3l1") + record("DESC", "1,2,3") +
+                    record("NSTATES", "2") + record("STATEPOS", "2") + record("MOVE", "+2");
+    ASSERT_EQ(load(s), nullptr);
+    controller_restart(c);
+    EXPECT_EQ(counter_cells(controller_current_state(c)), 3);
+    EXPECT_EQ(total(), 6);
+}
