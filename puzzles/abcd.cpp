@@ -124,15 +124,17 @@ const char rules[] =
     "each column do the same for the column. Where a number is missing, that "
     "letter may appear there any number of times.\n\n"
     "Two squares that share a side never hold the same letter. In the "
-    "No diagonals variant, two squares that touch only at a corner must "
-    "differ too.\n\n"
-    "Tap a square, then a letter key, to write the letter there; a long tap "
-    "on a square, then letter keys, writes small pencil marks instead. Or "
-    "press a letter key first and then tap squares to fill them with it. Add "
-    "pencils every letter into every empty square. Tap a number to grey it "
-    "out once you have dealt with it. A number turns dark when its row or "
-    "column already has too many of its letter or too few empty squares "
-    "left, and letters that touch their twin are shown on dark squares.";
+    "variant without diagonal touching, two squares that meet only at a "
+    "corner must differ too.\n\n"
+    "Tap a square, then a letter key, to write the letter there, or the clear "
+    "key to empty it. A long tap on a square, then letter keys, writes small "
+    "pencil marks instead, and the clear key removes them. You can also press "
+    "a letter key first and then tap squares to fill them with it, or long-tap "
+    "empty squares to pencil it. Add pencils every letter into every empty "
+    "square. Tap a number to grey it out once you have dealt with it. A number "
+    "turns dark when its row or column already holds too many of its letter, "
+    "or has too few empty squares left to reach it; letters that touch their "
+    "twin are shown on dark squares.";
 
 puzzle_params *params_new(const abcd_params &from) {
     abcd_params *p = static_cast<abcd_params *>(safe_malloc(sizeof(abcd_params)));
