@@ -228,6 +228,22 @@ const char *params_check(const puzzle_params *pp, bool) { return check_params(P(
 // ---------------------------------------------------------------------------
 // The grid record, rules and solver
 
+namespace {
+
+// Every cell empty with every pencil flag set, every clue 0, no marks.
+void grid_reset(abcd_grid *g) {
+    const size_t cells = static_cast<size_t>(g->w) * g->h;
+    const size_t clues = static_cast<size_t>(g->w + g->h) * g->n;
+    std::memset(g->grid, ABCD_EMPTY, cells);
+    std::memset(g->pencil, 1, cells * g->n);
+    std::memset(g->clues, 0, clues * sizeof(int));
+    std::memset(g->done, 0, clues);
+    g->completed = false;
+    g->cheated = false;
+}
+
+}  // namespace
+
 abcd_grid *abcd_new(int w, int h, int n, bool no_diagonal) {
     abcd_grid *g = static_cast<abcd_grid *>(safe_malloc(sizeof(abcd_grid)));
     const size_t cells = static_cast<size_t>(w) * h, clues = static_cast<size_t>(w + h) * n;
@@ -236,15 +252,10 @@ abcd_grid *abcd_new(int w, int h, int n, bool no_diagonal) {
     g->n = n;
     g->no_diagonal = no_diagonal;
     g->grid = safe_array<unsigned char>(cells);
-    std::memset(g->grid, ABCD_EMPTY, cells);
     g->pencil = safe_array<unsigned char>(cells * n);
-    std::memset(g->pencil, 1, cells * n);
     g->clues = safe_array<int>(clues);
-    std::memset(g->clues, 0, clues * sizeof(int));
     g->done = safe_array<unsigned char>(clues);
-    std::memset(g->done, 0, clues);
-    g->completed = false;
-    g->cheated = false;
+    grid_reset(g);
     return g;
 }
 
@@ -525,16 +536,17 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const int w = p->w, h = p->h, n = p->n, nclues = clue_count(w, h, n);
     std::vector<int> clues(static_cast<size_t>(nclues));
     std::vector<int> candidates(static_cast<size_t>(n));
-    abcd_grid *g = nullptr;
+    // One record for the grid drawn and one for the solver, made afresh for
+    // every attempt.
+    abcd_grid *g = abcd_new(w, h, n, p->no_diagonal);
+    abcd_grid *t = abcd_new(w, h, n, p->no_diagonal);
     auto solves = [&]() {
-        abcd_grid *t = abcd_new(w, h, n, p->no_diagonal);
-        const int result = abcd_solver(clues.data(), t);
-        abcd_free(t);
-        return result == 0;
+        grid_reset(t);
+        return abcd_solver(clues.data(), t) == 0;
     };
 
     for (;;) {
-        g = abcd_new(w, h, n, p->no_diagonal);
+        grid_reset(g);
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 int count = 0;
@@ -550,7 +562,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
                 clues[column_clue(g, x, v)]++;
             }
         if (solves()) break;
-        abcd_free(g);
     }
 
     if (p->remove_clues) {
@@ -566,6 +577,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 
     *aux = abcd_solution_text(g);
     abcd_free(g);
+    abcd_free(t);
     return dup_string(write_desc(clues.data(), nclues).c_str());
 }
 
