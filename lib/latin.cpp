@@ -1,5 +1,6 @@
 #include "lib/latin.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "lib/host.h"
@@ -27,6 +28,8 @@ struct lsq_scratch {
     int *cells;            // 2 * o: one column and one row of cells
     int *queue;            // o * o
     int *colpos;           // o: position of a slice column among those in use
+    int *rowlist;          // o: the slice rows that take part in set elimination
+    uint64_t *rowmask;     // o: each such row's entries over the columns in use
 };
 
 lsq_scratch *scratch_new(int o) {
@@ -38,6 +41,8 @@ lsq_scratch *scratch_new(int o) {
     sc->cells = safe_array<int>(2 * static_cast<size_t>(o));
     sc->queue = safe_array<int>(static_cast<size_t>(o) * o);
     sc->colpos = safe_array<int>(o);
+    sc->rowlist = safe_array<int>(o);
+    sc->rowmask = safe_array<uint64_t>(o);
     return sc;
 }
 
@@ -49,6 +54,8 @@ void scratch_free(lsq_scratch *sc) {
     safe_free(sc->cells);
     safe_free(sc->queue);
     safe_free(sc->colpos);
+    safe_free(sc->rowlist);
+    safe_free(sc->rowmask);
     safe_free(sc);
 }
 
@@ -98,6 +105,78 @@ int solve_single(lsq_solver *s) {
     return 0;
 }
 
+// Subsets of up to this many slice columns are tried as bit masks.
+const int MASK_BITS = 63;
+
+inline int bit_count(uint64_t m) {
+    int n = 0;
+    for (; m; m &= m - 1) n++;
+    return n;
+}
+
+// For the set of slice columns marked in sc->set (by their place among the
+// k in use): every remaining slice row with an entry in the set loses its
+// entries outside it.  True when anything was removed.
+bool clear_outside_set(lsq_solver *s, lsq_scratch *sc, unsigned char *cube, int step_a,
+                       int step_b, int k) {
+    const int o = s->o;
+    const int *used = sc->cells;
+    const unsigned char *set = sc->set;
+    bool removed = false;
+    for (int a = 0; a < o; a++) {
+        if (!sc->rowsleft[a]) continue;
+        bool in_r = false;
+        for (int j = 0; j < k && !in_r; j++)
+            if (set[j] && cube[a * step_a + used[j] * step_b]) in_r = true;
+        if (!in_r) continue;
+        for (int b = 0; b < o; b++) {
+            int pos = sc->colpos[b];
+            if (pos >= 0 && set[pos]) continue;
+            unsigned char &e = cube[a * step_a + b * step_b];
+            if (e) {
+                e = 0;
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
+// The subset search of solve_set_slice for k <= MASK_BITS columns in use
+// (sc->cells[0 .. k - 1], placed by sc->colpos): each subset is a mask with
+// the last column in use as its lowest bit, so counting the masks upward
+// tries the subsets in the same order as counting in binary over the
+// columns.  Each remaining row's entries become one mask, and a subset's
+// rows are those whose mask meets it.
+int set_subsets_by_mask(lsq_solver *s, lsq_scratch *sc, unsigned char *cube, int step_a,
+                        int step_b, int k) {
+    const int o = s->o;
+    if (k < 4) return 0;  // no subset has from 2 to k - 2 columns
+    const int *used = sc->cells;
+    int nrows = 0;
+    for (int a = 0; a < o; a++) {
+        if (!sc->rowsleft[a]) continue;
+        uint64_t m = 0;
+        for (int j = 0; j < k; j++)
+            if (cube[a * step_a + used[j] * step_b]) m |= uint64_t(1) << (k - 1 - j);
+        sc->rowlist[nrows] = a;
+        sc->rowmask[nrows++] = m;
+    }
+    const uint64_t end = uint64_t(1) << k;
+    for (uint64_t set = 3; set < end; set++) {
+        const int size = bit_count(set);
+        if (size < 2 || size > k - 2) continue;
+        int rows = 0;
+        for (int r = 0; r < nrows && rows <= size; r++) rows += (sc->rowmask[r] & set) != 0;
+        if (rows < size) return -1;
+        if (rows > size) continue;
+
+        for (int j = 0; j < k; j++) sc->set[j] = (set >> (k - 1 - j)) & 1;
+        if (clear_outside_set(s, sc, cube, step_a, step_b, k)) return 1;
+    }
+    return 0;
+}
+
 // Set elimination on the o x o slice of the cube whose entry (a, b) lies at
 // start + a * step_a + b * step_b: when the slice rows that can use a set S
 // of slice columns are exactly |S| many, those rows use nothing else.
@@ -135,6 +214,7 @@ int solve_set_slice(lsq_solver *s, lsq_scratch *sc, int start, int step_a, int s
         }
     }
     k = nused < k ? nused : k;
+    if (k <= MASK_BITS) return set_subsets_by_mask(s, sc, cube, step_a, step_b, k);
 
     // Every subset of 2 .. k - 2 columns, counting in binary with the last
     // column as the lowest bit.
@@ -165,24 +245,7 @@ int solve_set_slice(lsq_solver *s, lsq_scratch *sc, int start, int step_a, int s
         if (rows < size) return -1;
         if (rows > size) continue;
 
-        bool removed = false;
-        for (int a = 0; a < o; a++) {
-            if (!sc->rowsleft[a]) continue;
-            bool in_r = false;
-            for (int j = 0; j < k && !in_r; j++)
-                if (set[j] && cube[a * step_a + used[j] * step_b]) in_r = true;
-            if (!in_r) continue;
-            for (int b = 0; b < o; b++) {
-                int pos = sc->colpos[b];
-                if (pos >= 0 && set[pos]) continue;
-                unsigned char &e = cube[a * step_a + b * step_b];
-                if (e) {
-                    e = 0;
-                    removed = true;
-                }
-            }
-        }
-        if (removed) return 1;
+        if (clear_outside_set(s, sc, cube, step_a, step_b, k)) return 1;
     }
     return 0;
 }

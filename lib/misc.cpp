@@ -1,5 +1,9 @@
 #include "lib/misc.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/host.h"
@@ -44,6 +48,29 @@ void cursor_step(int button, int *x, int *y, int w, int h, bool wrap) {
         *x = *x + dx < 0 ? 0 : (*x + dx > w - 1 ? w - 1 : *x + dx);
         *y = *y + dy < 0 ? 0 : (*y + dy > h - 1 ? h - 1 : *y + dy);
     }
+}
+
+bool decimal_read(const char **pp, int *out) {
+    const char *p = *pp;
+    while (std::isspace(static_cast<unsigned char>(*p))) p++;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    int64_t v = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        v = v * 10 + (*p++ - '0');
+        if (v > INT_MAX) return false;
+    }
+    *out = static_cast<int>(neg ? -v : v);
+    *pp = p;
+    return true;
+}
+
+int decimal_value(const char *text) {
+    long v = std::strtol(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
 }
 
 char *hex_encode(const unsigned char *bytes, int len) {

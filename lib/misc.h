@@ -13,6 +13,14 @@ void shuffle_array(void *base, int n, int size, rng *r);
 // Moves (x, y) one step for the four cursor codes, wrapping or clamping.
 void cursor_step(int button, int *x, int *y, int w, int h, bool wrap);
 
+// Reads a decimal number at *pp as "%d" does (leading white space, a sign,
+// at least one digit) and moves *pp past it.  False, with *pp unchanged,
+// when there is no number or it lies beyond the int range.
+bool decimal_read(const char **pp, int *out);
+// The decimal number the standard conversion finds at the start of text,
+// held to the range of a 32-bit int whatever the width of long.
+int decimal_value(const char *text);
+
 char *hex_encode(const unsigned char *bytes, int len);
 // Reads exactly 2 * len characters; non-digits count as 0.
 unsigned char *hex_decode(const char *text, int len);

@@ -27,6 +27,9 @@ struct division {
     std::vector<int> addable;  // four per cell: left, right, up, down
     std::vector<int> small, queue, pred, handover;
     std::vector<unsigned char> reached;
+    std::vector<int> changed;  // cells that changed hands in the last growth step
+    std::vector<int> mark;
+    int mark_now = 0;
 
     // Region R may gain or lose cell (x, y) without breaking up or closing
     // round a hole: R touches the cell orthogonally, and the cell's eight
@@ -49,21 +52,40 @@ struct division {
         return false;
     }
 
+    // The removable and addable entries of one cell.
+    void tables_at(int x, int y) {
+        int c = y * w + x, own = owner[c];
+        removable[c] = own < 0 ? 0 : size[own] == 1 ? 1 : corner_ok(x, y, own);
+        const int nbx[4] = {x - 1, x + 1, x, x}, nby[4] = {y, y, y - 1, y + 1};
+        for (int d = 0; d < 4; d++) {
+            int a = -1;
+            if (nbx[d] >= 0 && nbx[d] < w && nby[d] >= 0 && nby[d] < h) {
+                int other = owner[nby[d] * w + nbx[d]];
+                if (other >= 0 && other != own && corner_ok(x, y, other)) a = other;
+            }
+            addable[4 * c + d] = a;
+        }
+    }
+
     void tables() {
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                int c = y * w + x, own = owner[c];
-                removable[c] = own < 0 ? 0 : size[own] == 1 ? 1 : corner_ok(x, y, own);
-                const int nbx[4] = {x - 1, x + 1, x, x}, nby[4] = {y, y, y - 1, y + 1};
-                for (int d = 0; d < 4; d++) {
-                    int a = -1;
-                    if (nbx[d] >= 0 && nbx[d] < w && nby[d] >= 0 && nby[d] < h) {
-                        int other = owner[nby[d] * w + nbx[d]];
-                        if (other >= 0 && other != own && corner_ok(x, y, other)) a = other;
-                    }
-                    addable[4 * c + d] = a;
+            for (int x = 0; x < w; x++) tables_at(x, y);
+    }
+
+    // After a growth step: a cell's entries depend only on the owners of
+    // the cell and its eight neighbours and on its region's size, and the
+    // only region that grew gained a cell next to its old ones, so only the
+    // cells around those that changed hands need computing again.
+    void tables_near_changes() {
+        ++mark_now;
+        for (int c : changed)
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    int x = c % w + dx, y = c / w + dy;
+                    if (x < 0 || x >= w || y < 0 || y >= h || mark[y * w + x] == mark_now) continue;
+                    mark[y * w + x] = mark_now;
+                    tables_at(x, y);
                 }
-            }
     }
 
     // One growth step for region g, possibly passing cells along a chain of
@@ -82,7 +104,11 @@ struct division {
                 if (owner[t] != UNOWNED) continue;
                 if ((R != g && size[R] == 1) || (can_add(t, R) && corner_ok(t % w, t / w, R))) {
                     owner[t] = R;
-                    for (int X = R; X != g; X = pred[X]) owner[handover[X]] = pred[X];
+                    changed.assign(1, t);
+                    for (int X = R; X != g; X = pred[X]) {
+                        owner[handover[X]] = pred[X];
+                        changed.push_back(handover[X]);
+                    }
                     size[g]++;
                     return true;
                 }
@@ -112,8 +138,11 @@ struct division {
             owner[perm[i]] = i;
             size[i] = 1;
         }
-        for (;;) {
-            tables();
+        for (bool first = true;; first = false) {
+            if (first)
+                tables();
+            else
+                tables_near_changes();
             int nsmall = 0;
             for (int i = 0; i < m; i++)
                 if (size[i] < k) small[nsmall++] = i;
@@ -145,6 +174,7 @@ int *divide_regions_bounded(int w, int h, int k, rng *r, int max_attempts) {
     d.pred.resize(d.m);
     d.handover.resize(d.m);
     d.reached.resize(d.m);
+    d.mark.assign(d.n, 0);
 
     bool done = false;
     for (int a = 0; a < max_attempts && !done; a++) done = d.attempt(r);

@@ -8,7 +8,10 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mathrax,
     &mines,
     &range,
+    &salad,
+    &solo,
     &towers,
+    &unequal,
     nullptr,
 };
 

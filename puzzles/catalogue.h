@@ -9,7 +9,10 @@ extern const puzzle_ops clusters;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
+extern const puzzle_ops salad;
+extern const puzzle_ops solo;
 extern const puzzle_ops towers;
+extern const puzzle_ops unequal;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];

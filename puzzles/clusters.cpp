@@ -58,15 +58,6 @@ const clusters_view *V(const puzzle_view *v) {
     return reinterpret_cast<const clusters_view *>(v);
 }
 
-// A decimal number as the standard conversion reads it, held to the range
-// of a 32-bit int whatever the width of long.
-int read_int(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 char *format_int(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -114,11 +105,11 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     clusters_params *p = P(pp);
-    p->w = read_int(text);
+    p->w = decimal_value(text);
     const char *s = text;
     while (*s && std::isdigit(static_cast<unsigned char>(*s))) s++;
     if (*s == 'x')
-        p->h = read_int(s + 1);
+        p->h = decimal_value(s + 1);
     else
         p->h = p->w;
 }
@@ -142,8 +133,8 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    return params_new(items[0].text ? read_int(items[0].text) : 0,
-                      items[1].text ? read_int(items[1].text) : 0);
+    return params_new(items[0].text ? decimal_value(items[0].text) : 0,
+                      items[1].text ? decimal_value(items[1].text) : 0);
 }
 
 // Sizes on which no clue set the generator can make is ever solved: every
@@ -634,24 +625,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// Reads a decimal number as "%d" does (leading white space, a sign, at least
-// one digit).  A number beyond the int range counts as unreadable.
-bool read_index(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX) return false;
-    }
-    *out = static_cast<int>(neg ? -v : v);
-    *pp = p;
-    return true;
-}
-
 puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
     clusters_state *s = state_dup(S(cs));
     const int n = s->w * s->h;
@@ -675,7 +648,7 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
             s->auto_solved = 1;
         } else {
             int i;
-            if (!read_index(&p, &i) || i < 0 || i >= n || (c != 'A' && c != 'B' && c != 'C')) {
+            if (!decimal_read(&p, &i) || i < 0 || i >= n || (c != 'A' && c != 'B' && c != 'C')) {
                 state_release(s);
                 return nullptr;
             }

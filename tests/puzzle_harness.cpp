@@ -79,6 +79,15 @@ std::string saved_game_record(const std::string &key, const std::string &value) 
 }
 
 void start_seeded_game(controller *c, const std::string &params, const char *seed) {
+    // The long-term parameters are set first, as choosing a preset does: the
+    // seed form alone lays only the short form over the old ones, which can
+    // leave a set the puzzle refuses (a difficulty the new size does not
+    // allow) and so a saved game that does not load.
+    const puzzle_ops *ops = controller_puzzle(c);
+    puzzle_params *p = ops->params_default();
+    ops->params_parse(p, params.c_str());
+    controller_set_params(c, p);
+    ops->params_free(p);
     std::string ref = params + "#" + seed;
     option_item items[2] = {{"Game random seed", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
                             {nullptr, OPT_END, nullptr, 0}};

@@ -28,7 +28,8 @@ const char *load_game_text(controller *c, const std::string &text);
 std::string saved_game_record(const std::string &key, const std::string &value);
 
 // Starts the game that a parameter text and a seed text give ("params#seed"),
-// through the seed form a player would use.
+// with those parameters also as the long-term ones, through the seed form a
+// player would use.
 void start_seeded_game(controller *c, const std::string &params, const char *seed);
 
 // A position with its parameters; moves replace the position.

@@ -90,6 +90,12 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
 // and after a death only shows the mines: the game goes on either way.
 int solve_outcome(const puzzle_ops *ops) { return std::strcmp(ops->title, "Mines") == 0 ? 0 : 1; }
 
+// Presets whose games start empty, waiting for the player to type a puzzle
+// in: until then there is nothing to solve, and solving must be refused.
+bool waits_for_entry(const puzzle_ops *ops, const std::string &params) {
+    return std::strcmp(ops->title, "Solo") == 0 && params.find('y') != std::string::npos;
+}
+
 class Conformance : public ::testing::TestWithParam<const puzzle_ops *> {};
 
 TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
@@ -146,7 +152,10 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
             EXPECT_EQ(saved_game_text(d), saved);
             controller_destroy(d);
 
-            if (ops->has_solver) {
+            if (ops->has_solver && waits_for_entry(ops, pc.params)) {
+                EXPECT_NE(controller_solve(c), nullptr);
+                EXPECT_EQ(controller_outcome(c), 0);
+            } else if (ops->has_solver) {
                 const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), solved);

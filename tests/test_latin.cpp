@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -459,4 +460,119 @@ TEST(LatinSolve, RandomCluesAgainstBruteForce) {
             safe_free(sq);
             rng_free(r);
         }
+}
+
+namespace {
+
+// Set elimination on one slice, written as plainly as it is described:
+// every subset of the columns in use is a set of column numbers.
+int plain_set_slice(std::vector<unsigned char> &cube, int o, int start, int sa, int sb) {
+    auto at = [&](int a, int b) -> unsigned char & { return cube[start + a * sa + b * sb]; };
+    std::vector<bool> rowleft(o, true), colleft(o, true);
+    int k = o;
+    for (int a = 0; a < o; a++) {
+        int count = 0, last = -1;
+        for (int b = 0; b < o; b++)
+            if (at(a, b)) count++, last = b;
+        if (count == 0) return -1;
+        if (count == 1) rowleft[a] = false, colleft[last] = false, k--;
+    }
+    std::vector<int> used;
+    for (int b = 0; b < o; b++)
+        if (colleft[b] && static_cast<int>(used.size()) < k) used.push_back(b);
+    k = std::min(k, static_cast<int>(used.size()));
+    for (long m = 1; m < (1L << k); m++) {
+        std::vector<bool> in_s(o, false);
+        int size = 0;
+        for (int j = 0; j < k; j++)
+            if (m & (1L << (k - 1 - j))) in_s[used[j]] = true, size++;
+        if (size < 2 || size > k - 2) continue;
+        std::vector<int> rows;
+        for (int a = 0; a < o; a++) {
+            bool meets = false;
+            for (int b = 0; b < o; b++) meets = meets || (in_s[b] && at(a, b));
+            if (rowleft[a] && meets) rows.push_back(a);
+        }
+        if (static_cast<int>(rows.size()) < size) return -1;
+        if (static_cast<int>(rows.size()) > size) continue;
+        bool removed = false;
+        for (int a : rows)
+            for (int b = 0; b < o; b++)
+                if (!in_s[b] && at(a, b)) at(a, b) = 0, removed = true;
+        if (removed) return 1;
+    }
+    return 0;
+}
+
+// The first set elimination of a whole pass: rows then columns of cells
+// against digits, or digits' columns against rows.
+int plain_set_pass(std::vector<unsigned char> &cube, int o, bool digits) {
+    for (int i = 0; i < o; i++) {
+        int r = digits ? plain_set_slice(cube, o, i, o * o, o)
+                       : plain_set_slice(cube, o, i * o, o * o, 1);
+        if (r) return r;
+    }
+    for (int i = 0; i < o && !digits; i++) {
+        int r = plain_set_slice(cube, o, i * o * o, o, 1);
+        if (r) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Random sparse candidate cubes around a latin square, some of them with
+// contradictions: the solver's set elimination finds the same first subset,
+// removes the same candidates and sees the same contradictions as the plain
+// search over column sets.
+TEST(LatinSolve, SetEliminationMatchesPlainSubsetSearch) {
+    int outcomes[3] = {0, 0, 0};
+    for (int o = 4; o <= 9; o++)
+        for (int seed = 0; seed < 60; seed++) {
+            rng *r = seeded("sets" + std::to_string(o) + "/" + std::to_string(seed));
+            unsigned char *sq = lsq_generate(o, r);
+            int keep = 10 + rng_below(r, 60);
+            bool break_some = rng_below(r, 4) == 0;
+            std::vector<unsigned char> cube(o * o * o);
+            for (int x = 0; x < o; x++)
+                for (int y = 0; y < o; y++)
+                    for (int n = 1; n <= o; n++) {
+                        bool truth = sq[y * o + x] == n;
+                        bool on = truth ? !(break_some && rng_below(r, 30) == 0)
+                                        : rng_below(r, 100) < keep;
+                        cube[(x * o + y) * o + n - 1] = on;
+                    }
+            for (bool digits : {false, true}) {
+                std::vector<unsigned char> expect = cube;
+                int want = plain_set_pass(expect, o, digits);
+                outcomes[want + 1]++;
+
+                std::vector<unsigned char> grid(o * o, 0);
+                lsq_solver s;
+                lsq_init(&s, grid.data(), o);
+                std::memcpy(s.cube, cube.data(), cube.size());
+                step_probe probe;
+                lsq_user_solver_fn hooks[1] = {probe_hook};
+                int res = lsq_solve(&s, 0, OFF, digits ? OFF : 0, digits ? 0 : OFF, OFF, OFF,
+                                    hooks, nullptr, &probe, nullptr, nullptr);
+                SCOPED_TRACE("order " + std::to_string(o) + " seed " + std::to_string(seed));
+                if (want < 0) {
+                    EXPECT_EQ(res, LSQ_IMPOSSIBLE);
+                    EXPECT_EQ(probe.calls, 1);
+                } else if (want == 0) {
+                    EXPECT_EQ(res, LSQ_UNFINISHED);
+                    EXPECT_EQ(std::vector<unsigned char>(s.cube, s.cube + cube.size()), cube);
+                } else {
+                    ASSERT_EQ(probe.calls, 2);
+                    EXPECT_EQ(probe.cube, expect);
+                }
+                lsq_release(&s);
+            }
+            safe_free(sq);
+            rng_free(r);
+        }
+    // The cases reach every outcome.
+    EXPECT_GT(outcomes[0], 10);
+    EXPECT_GT(outcomes[1], 10);
+    EXPECT_GT(outcomes[2], 10);
 }

@@ -57,6 +57,34 @@ TEST(Misc, CursorStepClampsOrWraps) {
     }
 }
 
+TEST(Misc, DecimalReaders) {
+    struct row {
+        const char *text;
+        bool ok;
+        int value;
+        int used;  // characters read
+    };
+    const row rows[] = {
+        {"12,3", true, 12, 2},   {" -7x", true, -7, 3},       {"+5", true, 5, 2},
+        {"-", false, 0, 0},      {"x1", false, 0, 0},         {"", false, 0, 0},
+        {"2147483647", true, 2147483647, 10}, {"2147483648", false, 0, 0},
+        {"99999999999999999999", false, 0, 0},
+    };
+    for (const row &w : rows) {
+        const char *p = w.text;
+        int v = 0;
+        EXPECT_EQ(decimal_read(&p, &v), w.ok) << w.text;
+        EXPECT_EQ(p - w.text, w.used) << w.text;
+        if (w.ok) {
+            EXPECT_EQ(v, w.value) << w.text;
+        }
+    }
+    EXPECT_EQ(decimal_value("42j"), 42);
+    EXPECT_EQ(decimal_value("99999999999999999999"), 2147483647);
+    EXPECT_EQ(decimal_value("-99999999999999999999"), -2147483647 - 1);
+    EXPECT_EQ(decimal_value("x"), 0);
+}
+
 TEST(Misc, HexEncodeDecode) {
     unsigned char bytes[2] = {0x00, 0xab};
     char *text = hex_encode(bytes, 2);

@@ -2,8 +2,11 @@
 // anyone debugging a puzzle.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -26,7 +29,9 @@ int usage() {
                  "                                  the description each seed generates\n"
                  "  check TITLE PARAMS DESC         ok, or why the description is refused\n"
                  "  solve TITLE PARAMS DESC         the solve move and the outcome it gives\n"
-                 "  load FILE                       read a saved game (raw or hexadecimal)\n";
+                 "  load FILE                       read a saved game (raw or hexadecimal)\n"
+                 "  time TITLE PARAMS [N]           generation times over N seeds (20):\n"
+                 "                                  median and worst in milliseconds\n";
     return 2;
 }
 
@@ -94,6 +99,51 @@ int cmd_generate(bool with_aux, const char *title, const char *ptext, char **see
         rng_free(r);
     }
     ops->params_free(p);
+    return 0;
+}
+
+// Times generation over n seeds, the same seed texts as the benchmarks use.
+int cmd_time(const char *title, const char *ptext, int n) {
+    const puzzle_ops *ops = find_puzzle(title);
+    if (!ops) return 2;
+    if (n < 1) return usage();
+    puzzle_params *p = parse_params(ops, ptext);
+    if (const char *err = ops->params_check(p, true)) {
+        std::cerr << err << "\n";
+        ops->params_free(p);
+        return 2;
+    }
+    // Wall-clock time, and the processor time of this thread, which a busy
+    // machine disturbs less.
+    std::vector<double> wall, cpu;
+    auto cpu_ms = [] {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
+    for (int i = 0; i < n; i++) {
+        std::string seed = std::to_string(100000000000000LL + i);
+        auto start = std::chrono::steady_clock::now();
+        double cpu_start = cpu_ms();
+        rng *r = rng_new(seed.data(), static_cast<int>(seed.size()));
+        char *aux = nullptr;
+        char *desc = ops->desc_generate(p, r, &aux, true);
+        cpu.push_back(cpu_ms() - cpu_start);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 start).count());
+        safe_free(desc);
+        safe_free(aux);
+        rng_free(r);
+    }
+    ops->params_free(p);
+    auto median = [n](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const double wm = median(wall), cm = median(cpu);
+    std::printf("%s %s median %.2f ms worst %.2f ms (processor: median %.2f worst %.2f) over %d "
+                "seeds\n",
+                title, ptext, wm, wall.back(), cm, cpu.back(), n);
     return 0;
 }
 
@@ -232,5 +282,7 @@ int main(int argc, char **argv) {
     if (cmd == "check" && argc == 5) return cmd_check(argv[2], argv[3], argv[4]);
     if (cmd == "solve" && argc == 5) return cmd_solve(argv[2], argv[3], argv[4]);
     if (cmd == "load" && argc == 3) return cmd_load(argv[2]);
+    if (cmd == "time" && (argc == 4 || argc == 5))
+        return cmd_time(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 20);
     return usage();
 }

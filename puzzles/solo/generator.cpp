@@ -1,0 +1,495 @@
+// Solo's generator: blocks (random regions in jigsaw mode), killer cages, a
+// random solution, then clues taken away symmetrically while the solver
+// still manages within the difficulty asked for.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/memory.h"
+#include "lib/misc.h"
+#include "lib/random.h"
+#include "lib/regions.h"
+#include "lib/uf.h"
+#include "puzzles/solo/solo.h"
+
+int solo_symmetry_orbit(int c, int r, int x, int y, int symmetry, int *out) {
+    const int n = c * r - 1;
+    int k = 0;
+    auto add = [&](int ax, int ay) {
+        out[2 * k] = ax;
+        out[2 * k + 1] = ay;
+        k++;
+    };
+    add(x, y);
+    switch (symmetry) {
+    case 1: add(n - x, n - y); break;
+    case 2:
+        add(n - y, x);
+        add(y, n - x);
+        add(n - x, n - y);
+        break;
+    case 3: add(n - x, y); break;
+    case 4: add(y, x); break;
+    case 5:
+        add(n - x, y);
+        add(x, n - y);
+        add(n - x, n - y);
+        break;
+    case 6:
+        add(y, x);
+        add(n - x, n - y);
+        add(n - y, n - x);
+        break;
+    case 7:
+        add(n - x, y);
+        add(x, n - y);
+        add(n - x, n - y);
+        add(y, x);
+        add(y, n - x);
+        add(n - y, x);
+        add(n - y, n - x);
+        break;
+    default: break;
+    }
+    return k;
+}
+
+void solo_cage_sums(const solo_blocks *cages, const unsigned char *solution, int *sums) {
+    for (int i = 0; i < cages->area; i++) sums[i] = 0;
+    for (int k = 0; k < cages->nr_blocks; k++) {
+        if (cages->nr_squares[k] == 0) continue;
+        int total = 0, first = cages->blocks[k][0];
+        for (int i = 0; i < cages->nr_squares[k]; i++) {
+            total += solution[cages->blocks[k][i]];
+            first = std::min(first, cages->blocks[k][i]);
+        }
+        sums[first] = total;
+    }
+}
+
+namespace {
+
+struct fill_entry {
+    int x, y;
+    unsigned key;
+    int block, cage;  // of the entry's cell; cage -1 outside killer mode
+    bool main_diag, other_diag;
+};
+
+// The search that fills a whole solution grid.
+struct solo_filler {
+    int cr;
+    const solo_blocks *blocks;
+    const solo_blocks *cages;  // or null
+    bool x;
+    unsigned char *grid;
+    unsigned full;  // bits 1 .. cr
+    std::vector<unsigned> row, col, blk, cage;
+    unsigned diag[2] = {0, 0};
+    std::vector<fill_entry> entries;
+    int nentries;
+    rng *r;
+
+    fill_entry entry_for(int x0, int y0) const {
+        const int cell = y0 * cr + x0;
+        fill_entry e;
+        e.x = x0;
+        e.y = y0;
+        e.key = 0;
+        e.block = blocks->whichblock[cell];
+        e.cage = cages ? cages->whichblock[cell] : -1;
+        e.main_diag = x && x0 == y0;
+        e.other_diag = x && x0 + y0 == cr - 1;
+        return e;
+    }
+
+    void set(const fill_entry &e, int n, bool on) {
+        const unsigned bit = 1u << n;
+        auto flip = [&](unsigned &m) { m = on ? m | bit : m & ~bit; };
+        flip(row[e.y]);
+        flip(col[e.x]);
+        flip(blk[e.block]);
+        if (e.cage >= 0) flip(cage[e.cage]);
+        if (e.main_diag) flip(diag[0]);
+        if (e.other_diag) flip(diag[1]);
+        grid[e.y * cr + e.x] = static_cast<unsigned char>(on ? n : 0);
+    }
+
+    // The digits still open to the entry, as bits 1 .. cr.
+    unsigned open(const fill_entry &e) const {
+        unsigned m = row[e.y] | col[e.x] | blk[e.block];
+        if (e.cage >= 0) m |= cage[e.cage];
+        if (e.main_diag) m |= diag[0];
+        if (e.other_diag) m |= diag[1];
+        return full & ~m;
+    }
+
+    // The search itself: the entry with the fewest digits open goes
+    // next, the smaller key among equals, the earlier in the list among
+    // equal keys.
+    bool fill(int *budget) {
+        if (nentries == 0) return true;
+        if (*budget <= 0) return false;
+        (*budget)--;
+        int best = -1, fewest = cr + 1;
+        for (int i = 0; i < nentries; i++) {
+            const int k = solo_bit_count(open(entries[i]));
+            if (k < fewest || (k == fewest && entries[i].key < entries[best].key)) {
+                fewest = k;
+                best = i;
+            }
+        }
+        std::swap(entries[best], entries[nentries - 1]);
+        const fill_entry e = entries[nentries - 1];
+        int digits[9], k = 0;
+        const unsigned m = open(e);
+        for (int n = 1; n <= cr; n++)
+            if (m & (1u << n)) digits[k++] = n;
+        shuffle_array(digits, k, sizeof(int), r);
+        for (int i = 0; i < k; i++) {
+            set(e, digits[i], true);
+            nentries--;
+            if (fill(budget)) return true;
+            nentries++;
+            set(e, digits[i], false);
+        }
+        return false;
+    }
+
+    // The same search when no two keys are equal.  Then the list order
+    // never decides, and the next entry is simply the least (open count,
+    // key).  The entries are ranked by key and every set below is a bit set
+    // of ranks: for each digit, the entries that a house holding it blocks,
+    // one set per kind of house (houses of one kind do not overlap, so a
+    // digit entering or leaving a house flips that house's entries); for
+    // each digit the live entries it is open to; and the open count of
+    // every live entry, in four bit planes, kept up to date as the sets
+    // change.
+    struct ranks {
+        uint64_t w[2];
+    };
+    static void flip(ranks &a, const ranks &b) {
+        a.w[0] ^= b.w[0];
+        a.w[1] ^= b.w[1];
+    }
+    enum { KINDS = 6 };  // row, column, block, cage, main and other diagonal
+    std::vector<fill_entry> node;        // by rank
+    std::vector<ranks> house_of[KINDS];  // the ranks in each house
+    std::vector<int> house_no[KINDS];    // each rank's house, -1 for none
+    ranks blocked[KINDS][10];            // by kind and digit
+    ranks open_to[10];                   // by digit: live ranks it is open to
+    ranks plane[4];                      // open counts of the live ranks
+    ranks live;                          // not placed
+    int nactive;
+
+    void count_up(int w, uint64_t carry) {
+        for (int p = 0; p < 4 && carry; p++) {
+            const uint64_t t = plane[p].w[w] & carry;
+            plane[p].w[w] ^= carry;
+            carry = t;
+        }
+    }
+    void count_down(int w, uint64_t borrow) {
+        for (int p = 0; p < 4 && borrow; p++) {
+            const uint64_t t = ~plane[p].w[w] & borrow;
+            plane[p].w[w] ^= borrow;
+            borrow = t;
+        }
+    }
+
+    // Brings open_to[n] and the counts in line with the blocked sets.
+    void refresh(int n) {
+        for (int w = 0; w < 2; w++) {
+            uint64_t b = 0;
+            for (int k = 0; k < KINDS; k++) b |= blocked[k][n].w[w];
+            const uint64_t now = live.w[w] & ~b, was = open_to[n].w[w];
+            count_up(w, now & ~was);
+            count_down(w, was & ~now);
+            open_to[n].w[w] = now;
+        }
+    }
+
+    void set_ranked(int rank, int n, bool on) {
+        set(node[rank], n, on);
+        for (int k = 0; k < KINDS; k++) {
+            const int h = house_no[k][rank];
+            if (h >= 0) flip(blocked[k][n], house_of[k][h]);
+        }
+        refresh(n);
+    }
+
+    bool fill_ranked(int *budget) {
+        if (nactive == 0) return true;
+        if (*budget <= 0) return false;
+        (*budget)--;
+        int rank = -1;
+        for (int c = 0; c <= cr && rank < 0; c++)
+            for (int w = 0; w < 2 && rank < 0; w++) {
+                uint64_t eq = live.w[w];
+                for (int p = 0; p < 4; p++) eq &= (c >> p & 1) ? plane[p].w[w] : ~plane[p].w[w];
+                if (eq) rank = w * 64 + __builtin_ctzll(eq);
+            }
+        const int word = rank >> 6;
+        const uint64_t bit = uint64_t(1) << (rank & 63);
+        int digits[9], k = 0;
+        for (int n = 1; n <= cr; n++)
+            if (open_to[n].w[word] & bit) digits[k++] = n;
+        // Leaves the live sets, with a count of 0.
+        live.w[word] &= ~bit;
+        for (int n = 1; n <= cr; n++) open_to[n].w[word] &= ~bit;
+        for (int p = 0; p < 4; p++) plane[p].w[word] &= ~bit;
+        nactive--;
+        shuffle_array(digits, k, sizeof(int), r);
+        for (int i = 0; i < k; i++) {
+            set_ranked(rank, digits[i], true);
+            if (fill_ranked(budget)) return true;
+            set_ranked(rank, digits[i], false);
+        }
+        // Back, open to the same digits as before.
+        live.w[word] |= bit;
+        for (int i = 0; i < k; i++) open_to[digits[i]].w[word] |= bit;
+        for (int p = 0; p < 4; p++)
+            if (k >> p & 1) plane[p].w[word] |= bit;
+        nactive++;
+        return false;
+    }
+
+    // Sets up the ranked search; false when two keys are equal.
+    bool rank_entries() {
+        node.assign(entries.begin(), entries.begin() + nentries);
+        std::sort(node.begin(), node.end(),
+                  [](const fill_entry &a, const fill_entry &b) { return a.key < b.key; });
+        const int n = static_cast<int>(node.size());
+        for (int i = 1; i < n; i++)
+            if (node[i].key == node[i - 1].key) return false;
+        const int counts[KINDS] = {cr, cr, blocks->nr_blocks, cages ? cages->nr_blocks : 0, 1, 1};
+        for (int k = 0; k < KINDS; k++) {
+            house_of[k].assign(static_cast<size_t>(counts[k]), ranks{{0, 0}});
+            house_no[k].assign(static_cast<size_t>(n), -1);
+        }
+        live = ranks{{0, 0}};
+        for (int i = 0; i < n; i++) {
+            const fill_entry &e = node[i];
+            const int h[KINDS] = {e.y, e.x, e.block, e.cage, e.main_diag ? 0 : -1,
+                                  e.other_diag ? 0 : -1};
+            for (int k = 0; k < KINDS; k++) {
+                house_no[k][i] = h[k];
+                if (h[k] >= 0) house_of[k][h[k]].w[i >> 6] |= uint64_t(1) << (i & 63);
+            }
+            live.w[i >> 6] |= uint64_t(1) << (i & 63);
+        }
+        nactive = n;
+        // The digits already placed (the first row) block their houses.
+        const unsigned *held[KINDS] = {row.data(), col.data(), blk.data(),
+                                       cages ? cage.data() : nullptr, &diag[0], &diag[1]};
+        std::memset(blocked, 0, sizeof blocked);
+        std::memset(open_to, 0, sizeof open_to);
+        std::memset(plane, 0, sizeof plane);
+        for (int k = 0; k < KINDS; k++)
+            for (int h = 0; h < counts[k] && held[k]; h++)
+                for (int d = 1; d <= cr; d++)
+                    if (held[k][h] & (1u << d)) flip(blocked[k][d], house_of[k][h]);
+        for (int d = 1; d <= cr; d++) refresh(d);
+        return true;
+    }
+};
+
+bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, bool x,
+                   unsigned char *grid, rng *r) {
+    solo_filler f;
+    f.cr = cr;
+    f.blocks = blocks;
+    f.cages = cages;
+    f.x = x;
+    f.grid = grid;
+    f.row.assign(static_cast<size_t>(cr), 0);
+    f.col.assign(static_cast<size_t>(cr), 0);
+    f.blk.assign(static_cast<size_t>(cr), 0);
+    f.cage.assign(cages ? static_cast<size_t>(cages->nr_blocks) : 0, 0);
+    f.full = ((1u << (cr + 1)) - 1) & ~1u;
+    f.r = r;
+    std::memset(grid, 0, static_cast<size_t>(cr) * cr);
+
+    std::vector<unsigned char> first(static_cast<size_t>(cr));
+    for (int i = 0; i < cr; i++) first[i] = static_cast<unsigned char>(i + 1);
+    shuffle_array(first.data(), cr, 1, r);
+    for (int i = 0; i < cr; i++) f.set(f.entry_for(i, 0), first[i], true);
+
+    for (int y = 1; y < cr; y++)
+        for (int x0 = 0; x0 < cr; x0++) {
+            fill_entry e = f.entry_for(x0, y);
+            e.key = rng_bits(r, 31);
+            f.entries.push_back(e);
+        }
+    f.nentries = static_cast<int>(f.entries.size());
+    int budget = cr * cr * cr * cr;
+    // The ranked search pays for its set-up only on the larger grids.
+    if (cr >= 7 && f.rank_entries()) return f.fill_ranked(&budget);
+    return f.fill(&budget);
+}
+
+// Cages of one or two cells, then every lone cell merged into a
+// neighbour's cage.  The record has room for cages of any size: merging has
+// no cap, and a cage that ends up larger than cr cannot be filled, which
+// the solution filler finds out.
+solo_blocks *lay_out_cages(int c, int r, int max_killer_level, rng *rg) {
+    const int cr = c * r, area = cr * cr;
+    solo_blocks *k = solo_blocks_new(c, r, area, area, area);
+    int *which = k->whichblock;
+    int count = 0, singles = 0;
+    for (int cell = 0; cell < area; cell++) {
+        if (which[cell] >= 0) continue;
+        which[cell] = count;
+        const unsigned v = rng_bits(rg, 4);
+        const int x = cell % cr, y = cell / cr;
+        bool alone = cell == area - 1 || v == 0 || (v <= 3 && max_killer_level > 0);
+        if (!alone) {
+            int partner;
+            if (x == cr - 1 || which[cell + 1] >= 0)
+                partner = y < cr - 1 ? cell + cr : -1;
+            else if (y < cr - 1)
+                partner = rng_bits(rg, 1) ? cell + 1 : cell + cr;
+            else
+                partner = cell + 1;
+            if (partner >= 0)
+                which[partner] = count;
+            else
+                alone = true;
+        }
+        if (alone) singles++;
+        count++;
+    }
+    k->nr_blocks = count;
+    solo_blocks_fill(k);
+
+    if (singles > 0 && max_killer_level > 0) {
+        int i = 0;
+        while (i < k->nr_blocks) {
+            if (k->nr_squares[i] != 1) {
+                i++;
+                continue;
+            }
+            const int u = k->blocks[i][0], x = u % cr, y = u / cr;
+            int nb;
+            if (u == area - 1)
+                nb = u - 1;
+            else if (x < cr - 1)
+                nb = y < cr - 1 ? (rng_bits(rg, 1) ? u + cr : u + 1) : u + 1;
+            else
+                nb = u + cr;
+            const int j = which[nb];
+            const int lo = std::min(i, j), hi = std::max(i, j);
+            for (int t = 0; t < k->nr_squares[hi]; t++) {
+                const int cell = k->blocks[hi][t];
+                k->blocks[lo][k->nr_squares[lo]++] = cell;
+                which[cell] = lo;
+            }
+            const int last = k->nr_blocks - 1;
+            if (hi != last) {
+                for (int t = 0; t < k->nr_squares[last]; t++) {
+                    k->blocks[hi][t] = k->blocks[last][t];
+                    which[k->blocks[last][t]] = hi;
+                }
+                k->nr_squares[hi] = k->nr_squares[last];
+            }
+            k->nr_squares[last] = 0;
+            k->nr_blocks--;
+            if (j > i) i++;
+        }
+    }
+    return k;
+}
+
+}  // namespace
+
+char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
+    const solo_params *p = solo_P(pp);
+    const int cr = p->c * p->r, area = cr * cr;
+    const int max_level = p->c == 2 && p->r == 2 ? 0 : p->difficulty;
+    const int max_klevel = p->killer_level;
+
+    std::vector<unsigned char> grid(static_cast<size_t>(area)), trial(static_cast<size_t>(area));
+    std::vector<int> sums(static_cast<size_t>(area), 0);
+    solo_blocks *blocks = solo_blocks_new(p->c, p->r, area, cr, cr);
+    solo_blocks *cages = nullptr;
+    char *desc = nullptr;
+
+    for (;;) {
+        if (p->r == 1) {
+            int *uf = divide_regions(cr, cr, cr, r);
+            solo_blocks_from_uf(uf, blocks);
+            safe_free(uf);
+        } else {
+            solo_blocks_regular(blocks);
+        }
+        solo_blocks_fill(blocks);
+
+        if (p->manual) {
+            std::fill(grid.begin(), grid.end(), 0);
+            desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            break;
+        }
+
+        if (p->killer) {
+            solo_blocks_free(cages);
+            cages = lay_out_cages(p->c, p->r, max_klevel, r);
+        }
+
+        if (!fill_solution(cr, blocks, cages, p->x, grid.data(), r)) continue;
+
+        safe_free(*aux);
+        *aux = solo_solution_text(grid.data(), area);
+
+        solo_difficulty d;
+        d.max_level = max_level;
+        d.max_killer_level = max_klevel;
+        if (p->killer) {
+            solo_cage_sums(cages, grid.data(), sums.data());
+            std::fill(grid.begin(), grid.end(), 0);
+            solo_solver(cr, blocks, cages, p->x, grid.data(), sums.data(), &d);
+            if (d.level == max_level && d.killer_level == max_klevel) {
+                std::fill(grid.begin(), grid.end(), 0);
+                desc = solo_desc_encode(p, grid.data(), blocks, sums.data(), cages);
+                break;
+            }
+            continue;
+        }
+
+        // Each symmetry orbit once, by its first cell.
+        std::vector<int> orbit_list;  // x, y pairs
+        int orbit[16];
+        for (int y = 0; y < cr; y++)
+            for (int x = 0; x < cr; x++) {
+                const int k = solo_symmetry_orbit(p->c, p->r, x, y, p->symmetry, orbit);
+                bool first = true;
+                for (int i = 0; i < k; i++)
+                    if (orbit[2 * i + 1] * cr + orbit[2 * i] < y * cr + x) first = false;
+                if (first) {
+                    orbit_list.push_back(x);
+                    orbit_list.push_back(y);
+                }
+            }
+        const int norbits = static_cast<int>(orbit_list.size() / 2);
+        shuffle_array(orbit_list.data(), norbits, 2 * sizeof(int), r);
+        for (int o = 0; o < norbits; o++) {
+            const int k = solo_symmetry_orbit(p->c, p->r, orbit_list[2 * o], orbit_list[2 * o + 1],
+                                              p->symmetry, orbit);
+            trial = grid;
+            for (int i = 0; i < k; i++) trial[orbit[2 * i + 1] * cr + orbit[2 * i]] = 0;
+            solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
+            if (d.level <= max_level)
+                for (int i = 0; i < k; i++) grid[orbit[2 * i + 1] * cr + orbit[2 * i]] = 0;
+        }
+        trial = grid;
+        solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
+        if (d.level == max_level) {
+            desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            break;
+        }
+    }
+    solo_blocks_free(blocks);
+    solo_blocks_free(cages);
+    return desc;
+}
