@@ -221,7 +221,22 @@ const char *check_params(const abcd_params *p) {
     return nullptr;
 }
 
-const char *params_check(const puzzle_params *pp, bool) { return check_params(P(pp)); }
+// The generator draws whole grids until the solver can do them, and the
+// share of grids it can do falls steeply with the number of cells.  Above
+// these cell counts (measured: an expected wait of more than a minute on a
+// desktop machine) no game would ever come; index n - 3.
+const int MAX_CELLS[7] = {144, 108, 90, 90, 90, 90, 90};
+const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 144, 112, 106, 100, 100};
+
+// The full check is the one for generating: it refuses what would never
+// finish as well.  A game given by its description is read at any size.
+const char *params_check(const puzzle_params *pp, bool full) {
+    const abcd_params *p = P(pp);
+    if (const char *e = check_params(p)) return e;
+    const int *limit = p->no_diagonal ? MAX_CELLS_NO_DIAGONAL : MAX_CELLS;
+    if (full && p->w * p->h > limit[p->n - 3]) return "Too many cells for this many letters";
+    return nullptr;
+}
 
 }  // namespace
 
@@ -536,8 +551,8 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const int w = p->w, h = p->h, n = p->n, nclues = clue_count(w, h, n);
     std::vector<int> clues(static_cast<size_t>(nclues));
     std::vector<int> candidates(static_cast<size_t>(n));
-    // One record for the grid drawn and one for the solver, made afresh for
-    // every attempt.
+    // One record for the grid drawn and one for the solver, each reset to
+    // what abcd_new makes before every use.
     abcd_grid *g = abcd_new(w, h, n, p->no_diagonal);
     abcd_grid *t = abcd_new(w, h, n, p->no_diagonal);
     auto solves = [&]() {

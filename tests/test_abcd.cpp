@@ -99,7 +99,8 @@ TEST(AbcdParams, ParseFormatAndCheck) {
         {"6x4n5R", "6x4n5R", "6x4n5", nullptr},
         {"6x4n5RD", "6x4n5R", "6x4n5", nullptr},
         {"7n3", "7x7n3", "7x7n3", nullptr},
-        {"12x12n9DR", "12x12n9DR", "12x12n9D", nullptr},
+        {"12x12n3DR", "12x12n3DR", "12x12n3D", "Letters for Diagonal mode must be at least 5"},
+        {"12x12n5DR", "12x12n5DR", "12x12n5D", nullptr},
         {"2x5", "2x5n4", "2x5n4", "Width must be at least 3"},
         {"5x2", "5x2n4", "5x2n4", "Height must be at least 3"},
         {"13x5", "13x5n4", "13x5n4", "Width must be no more than 12"},
@@ -124,6 +125,37 @@ TEST(AbcdParams, ParseFormatAndCheck) {
     }
 }
 
+// Generating is refused where no game would come in a minute; a game given
+// by its description is still read, whatever its size.
+TEST(AbcdParams, GridsTooLargeToGenerateAreRefusedOnlyForGenerating) {
+    struct row {
+        const char *text;
+        bool refused;
+    };
+    const row rows[] = {
+        {"12x12n3", false}, {"9x12n4", false},  {"10x11n4", true},  {"9x10n5", false},
+        {"10x10n5", true},  {"12x8n9", true},   {"12x12n5D", false}, {"10x11n6D", false},
+        {"12x10n6D", true}, {"9x11n7D", false}, {"12x9n7D", true},  {"10x10n9D", false},
+        {"11x10n9D", true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        puzzle_params *p = parse_params(abcd, r.text);
+        EXPECT_EQ(abcd.params_check(p, false), nullptr);
+        const char *e = abcd.params_check(p, true);
+        EXPECT_STREQ(e ? e : "", r.refused ? "Too many cells for this many letters" : "");
+        abcd.params_free(p);
+    }
+    for (const char *params : {"12x12n9", "12x12n9D"}) {
+        SCOPED_TRACE(params);
+        puzzle_params *p = parse_params(abcd, params);
+        std::string desc;
+        for (int i = 0; i < 24 * 9; i++) desc += "-,";
+        EXPECT_EQ(abcd.desc_check(p, desc.c_str()), nullptr);
+        abcd.params_free(p);
+    }
+}
+
 TEST(AbcdParams, PresetsAndSettingsForm) {
     const char *titles[] = {"4x4, 4 letters Easy", "4x4, 4 letters Hard", "5x5, 4 letters Hard",
                             "6x6, 4 letters Hard", "7x7, 3 letters Hard", "7x7, 4 letters Hard",
@@ -134,6 +166,7 @@ TEST(AbcdParams, PresetsAndSettingsForm) {
         ASSERT_TRUE(abcd.preset_at(i, &title, &p));
         EXPECT_EQ(text_of(title), titles[i]);
         EXPECT_EQ(text_of(abcd.params_format(p, true)), PRESETS[i]);
+        EXPECT_EQ(abcd.params_check(p, true), nullptr);
         abcd.params_free(p);
     }
     char *title = nullptr;
