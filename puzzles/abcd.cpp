@@ -225,8 +225,8 @@ const char *check_params(const abcd_params *p) {
 // share of grids it can do falls steeply with the number of cells.  Above
 // these cell counts (measured: an expected wait of more than a minute on a
 // desktop machine) no game would ever come; index n - 3.
-const int MAX_CELLS[7] = {144, 108, 90, 90, 90, 90, 90};
-const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 144, 112, 106, 100, 100};
+const int MAX_CELLS[7] = {144, 99, 84, 84, 84, 84, 84};
+const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 121, 96, 90, 90, 90};
 
 // The full check is the one for generating: it refuses what would never
 // finish as well.  A game given by its description is read at any size.

@@ -100,7 +100,7 @@ TEST(AbcdParams, ParseFormatAndCheck) {
         {"6x4n5RD", "6x4n5R", "6x4n5", nullptr},
         {"7n3", "7x7n3", "7x7n3", nullptr},
         {"12x12n3DR", "12x12n3DR", "12x12n3D", "Letters for Diagonal mode must be at least 5"},
-        {"12x12n5DR", "12x12n5DR", "12x12n5D", nullptr},
+        {"11x11n5DR", "11x11n5DR", "11x11n5D", nullptr},
         {"2x5", "2x5n4", "2x5n4", "Width must be at least 3"},
         {"5x2", "5x2n4", "5x2n4", "Height must be at least 3"},
         {"13x5", "13x5n4", "13x5n4", "Width must be no more than 12"},
@@ -133,10 +133,10 @@ TEST(AbcdParams, GridsTooLargeToGenerateAreRefusedOnlyForGenerating) {
         bool refused;
     };
     const row rows[] = {
-        {"12x12n3", false}, {"9x12n4", false},  {"10x11n4", true},  {"9x10n5", false},
-        {"10x10n5", true},  {"12x8n9", true},   {"12x12n5D", false}, {"10x11n6D", false},
-        {"12x10n6D", true}, {"9x11n7D", false}, {"12x9n7D", true},  {"10x10n9D", false},
-        {"11x10n9D", true},
+        {"12x12n3", false},  {"11x9n4", false},   {"10x10n4", true},  {"12x7n5", false},
+        {"11x8n5", true},    {"12x7n9", false},   {"12x8n9", true},   {"11x11n5D", false},
+        {"12x11n5D", true},  {"12x8n6D", false},  {"11x9n6D", true},  {"10x9n9D", false},
+        {"10x10n9D", true},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
