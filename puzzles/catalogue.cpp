@@ -3,6 +3,7 @@
 #include <cstring>
 
 const puzzle_ops *const puzzle_catalogue[] = {
+    &abcd,
     &clusters,
     &keen,
     &mathrax,

@@ -4,6 +4,7 @@
 
 #include "engine/puzzle.h"
 
+extern const puzzle_ops abcd;
 extern const puzzle_ops clusters;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;

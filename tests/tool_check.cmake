@@ -13,7 +13,7 @@ function(expect_output expected code)
   endif()
 endfunction()
 
-expect_output("^Clusters\n" 0 list)
+expect_output("(^|\n)Clusters\n" 0 list)
 expect_output("^0\t5x5\t5x5\n1\t7x7\t7x7\n2\t8x8\t8x8\n3\t9x9\t9x9\n4\t10x10\t10x10\n$" 0 presets Clusters)
 expect_output("^aCDiDeAbDkf\n$" 0 generate Clusters 7x7 123456789012345)
 expect_output("^aCDiDeAbDkf\t-\naCDiDeAbDkf\t-\n$" 0

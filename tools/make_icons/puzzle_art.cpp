@@ -35,6 +35,9 @@ struct listed_game {
 // its own size: the crispest text.  Shapes with curves (dots, circles) look
 // better drawn twice as large and shrunk.
 const listed_game listed[] = {
+    // The smallest grid: the clue margins take as many squares as there are
+    // letters, and on the first preset's board the letters come out too small.
+    {"ABCD", {"3x3n3", "icon", "S", 1}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
     // The mines are laid out at the first opening, so there is nothing to
