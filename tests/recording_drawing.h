@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/controller.h"
+#include "engine/puzzle.h"
 
 struct drawn_call {
     std::string op;          // "text", "fill_rect", "line", "polygon", "circle", ...
@@ -29,5 +31,17 @@ struct recording_drawing {
 
 // With status_line and the snapshot entries; no pick_text or thick_line.
 extern const drawing_ops recording_drawing_ops;
+
+// A canvas over the recording back end, with the controller of the puzzle
+// that it reports status texts through.  Views are drawn onto cv.
+struct recording_canvas {
+    recording_drawing rec;
+    controller *ctrl;
+    canvas *cv;
+    explicit recording_canvas(const puzzle_ops *ops);
+    ~recording_canvas();
+    recording_canvas(const recording_canvas &) = delete;
+    recording_canvas &operator=(const recording_canvas &) = delete;
+};
 
 #endif

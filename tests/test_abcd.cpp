@@ -606,19 +606,9 @@ TEST(AbcdInterface, CompletionHidesTheHighlight) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-struct drawn_game {
-    recording_drawing rec;
-    controller *c;
-    canvas *cv;
+struct drawn_game : recording_canvas {
     game g;
-    drawn_game(const char *params, const char *desc) : g(params, desc) {
-        c = controller_create(nullptr, &abcd, &recording_drawing_ops, &rec);
-        cv = canvas_new(&recording_drawing_ops, c, &rec);
-    }
-    ~drawn_game() {
-        canvas_free(cv);
-        controller_destroy(c);
-    }
+    drawn_game(const char *params, const char *desc) : recording_canvas(&abcd), g(params, desc) {}
     void redraw() {
         rec.calls.clear();
         abcd.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);

@@ -611,14 +611,8 @@ TEST_F(ClustersInput, NoTileSizeYetMeansNothingUnderThePointer) {
 
 namespace {
 
-struct drawing_fixture {
-    recording_drawing rec;
-    controller *c = controller_create(nullptr, &clusters, nullptr, nullptr);
-    canvas *cv = canvas_new(&recording_drawing_ops, c, &rec);
-    ~drawing_fixture() {
-        canvas_free(cv);
-        controller_destroy(c);
-    }
+struct drawing_fixture : recording_canvas {
+    drawing_fixture() : recording_canvas(&clusters) {}
 };
 
 // The fill colour of the cell rectangle (x, y, t-1, t-1) in the calls.

@@ -430,19 +430,9 @@ TEST(RangeInterface, HintGivesTheFirstDeduction) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-struct drawn_game {
-    recording_drawing rec;
-    controller *c;
-    canvas *cv;
+struct drawn_game : recording_canvas {
     interface_game g;
-    explicit drawn_game(const char *desc) : g("5x7", desc) {
-        c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-        cv = canvas_new(&recording_drawing_ops, c, &rec);
-    }
-    ~drawn_game() {
-        canvas_free(cv);
-        controller_destroy(c);
-    }
+    explicit drawn_game(const char *desc) : recording_canvas(&ops), g("5x7", desc) {}
     void redraw() {
         rec.calls.clear();
         ops.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);

@@ -307,27 +307,21 @@ TEST(SoloDrawing, ClashesShowWhiteOnDark) {
 }
 
 // A position drawn straight through the table onto a recording canvas.
-struct drawn {
-    recording_drawing rec;
+struct drawn : recording_canvas {
     puzzle_params *p;
     puzzle_state *s;
     puzzle_ui *ui;
-    controller *owner;  // the canvas reports status texts through it
-    canvas *cv;
     puzzle_view *v = nullptr;
 
-    drawn(const char *params, const std::string &desc) : p(ops.params_default()) {
+    drawn(const char *params, const std::string &desc)
+        : recording_canvas(&ops), p(ops.params_default()) {
         ops.params_parse(p, params);
         EXPECT_EQ(ops.desc_check(p, desc.c_str()), nullptr);
         s = ops.state_create(nullptr, p, desc.c_str());
         ui = ops.ui_create(s);
-        owner = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-        cv = canvas_new(&recording_drawing_ops, owner, &rec);
     }
     ~drawn() {
         if (v) ops.view_free(cv, v);
-        canvas_free(cv);
-        controller_destroy(owner);
         ops.ui_free(ui);
         ops.state_free(s);
         ops.params_free(p);

@@ -490,17 +490,13 @@ TEST(TowersGenerator, GamesAreValidAndNeedTheirLevel) {
 namespace {
 
 // A game with its interface state and view, drawn to a recording back end.
-struct drawn_game {
-    recording_drawing rec;
-    controller *ctrl;  // only for the status texts
-    canvas *cv;
+struct drawn_game : recording_canvas {
     puzzle_params *p;
     puzzle_state *s;
     puzzle_ui *ui;
     puzzle_view *view;
-    drawn_game(const char *ptext, const char *desc, bool flat, int tile = 48) {
-        ctrl = controller_create(nullptr, &ops, nullptr, nullptr);
-        cv = canvas_new(&recording_drawing_ops, ctrl, &rec);
+    drawn_game(const char *ptext, const char *desc, bool flat, int tile = 48)
+        : recording_canvas(&ops) {
         if (flat)
             setenv("TOWERS_2D", "", 1);
         else
@@ -517,8 +513,6 @@ struct drawn_game {
         ops.ui_free(ui);
         ops.state_free(s);
         ops.params_free(p);
-        canvas_free(cv);
-        controller_destroy(ctrl);
     }
     void play(const char *m) {
         puzzle_state *t = ops.move_apply(s, m);
