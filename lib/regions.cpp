@@ -97,12 +97,18 @@ struct division {
         reached[g] = 1;
         while (head < tail) {
             int R = queue[head++];
-            if (R != g) owner[handover[R]] = IN_TRANSIT;
+            // The tables are up to date for the owners as they stand, so
+            // for g itself can_add already says that the corner test
+            // passes; only a region handing a cell on, whose outline is
+            // changed for the moment, needs the test made again.
+            const bool moved = R != g;
+            if (moved) owner[handover[R]] = IN_TRANSIT;
 
             for (int i = 0; i < n; i++) {
                 int t = perm[i];
                 if (owner[t] != UNOWNED) continue;
-                if ((R != g && size[R] == 1) || (can_add(t, R) && corner_ok(t % w, t / w, R))) {
+                if ((moved && size[R] == 1) ||
+                    (can_add(t, R) && (!moved || corner_ok(t % w, t / w, R)))) {
                     owner[t] = R;
                     changed.assign(1, t);
                     for (int X = R; X != g; X = pred[X]) {
@@ -116,7 +122,8 @@ struct division {
 
             for (int i = 0; i < n; i++) {
                 int t = perm[i], S = owner[t];
-                if (S < 0 || reached[S] || !removable[t] || !can_add(t, R) || !corner_ok(t % w, t / w, R))
+                if (S < 0 || reached[S] || !removable[t] || !can_add(t, R) ||
+                    (moved && !corner_ok(t % w, t / w, R)))
                     continue;
                 reached[S] = 1;
                 pred[S] = R;
@@ -124,7 +131,7 @@ struct division {
                 queue[tail++] = S;
             }
 
-            if (R != g) owner[handover[R]] = R;
+            if (moved) owner[handover[R]] = R;
         }
         return false;
     }
