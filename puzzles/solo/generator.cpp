@@ -419,6 +419,7 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const int max_klevel = p->killer_level;
 
     std::vector<unsigned char> grid(static_cast<size_t>(area)), trial(static_cast<size_t>(area));
+    std::vector<unsigned char> solution;
     std::vector<int> sums(static_cast<size_t>(area), 0);
     solo_blocks *blocks = solo_blocks_new(p->c, p->r, area, cr, cr);
     solo_blocks *cages = nullptr;
@@ -447,8 +448,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 
         if (!fill_solution(cr, blocks, cages, p->x, grid.data(), r)) continue;
 
-        safe_free(*aux);
-        *aux = solo_solution_text(grid.data(), area);
+        // The solution text is written only for the game that is kept.
+        solution = grid;
 
         solo_difficulty d;
         d.max_level = max_level;
@@ -460,6 +461,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
             if (d.level == max_level && d.killer_level == max_klevel) {
                 std::fill(grid.begin(), grid.end(), 0);
                 desc = solo_desc_encode(p, grid.data(), blocks, sums.data(), cages);
+                safe_free(*aux);
+                *aux = solo_solution_text(solution.data(), area);
                 break;
             }
             continue;
@@ -494,6 +497,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
         if (d.level == max_level) {
             desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            safe_free(*aux);
+            *aux = solo_solution_text(solution.data(), area);
             break;
         }
     }

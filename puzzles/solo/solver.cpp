@@ -233,6 +233,7 @@ struct solver {
     house_part sum_part[3 * MAXCR];
     uint32_t sums_dirty = 0;
     uint32_t house_bits[MAXAREA];  // the houses of each cell, as bits of sums_dirty
+    bool in_u[MAXAREA] = {};       // house_part_of's scratch, all false between calls
     // Cages with a cell placed, or changed, since the cage bookkeeping
     // last looked at them.
     uint64_t cages_dirty[2] = {0, 0};
@@ -457,7 +458,6 @@ struct solver {
     void house_part_of(int h, house_part *out) {
         int cells[MAXAREA];
         int *part = out->cells;
-        bool in_u[MAXAREA] = {};
         // The cages meeting the house's empty cells, as bits of cage numbers
         // (there are never more cages than cells).
         const int words = (std::min(cages->max_blocks, MAXAREA) + 63) / 64;
@@ -495,6 +495,7 @@ struct solver {
                 }
             }
         }
+        for (int i = 0; i < n; i++) in_u[cells[i]] = false;
         out->np = np;
         out->t = cr * (cr + 1) / 2 - s;
     }
