@@ -20,6 +20,20 @@ const int IN_TRANSIT = -2;  // a cell about to be handed to another region
 const int ring_dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 const int ring_dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
+// For each set of ring neighbours (bit i for neighbour i): whether it
+// holds an orthogonal neighbour and forms one unbroken run.
+struct ring_table {
+    bool ok[256];
+    constexpr ring_table() : ok() {
+        for (int m = 0; m < 256; m++) {
+            int changes = 0;
+            for (int i = 0; i < 8; i++) changes += ((m >> i) & 1) != ((m >> ((i + 1) & 7)) & 1);
+            ok[m] = (m & 0x55) != 0 && changes == 2;
+        }
+    }
+};
+constexpr ring_table ring_ok{};
+
 struct division {
     int w, h, n, k, m;
     std::vector<int> perm, owner, size;
@@ -35,15 +49,12 @@ struct division {
     // round a hole: R touches the cell orthogonally, and the cell's eight
     // neighbours in R form one unbroken run.
     bool corner_ok(int x, int y, int region) const {
-        bool in[8];
+        unsigned in = 0;  // bit i: ring neighbour i is in R
         for (int i = 0; i < 8; i++) {
             int nx = x + ring_dx[i], ny = y + ring_dy[i];
-            in[i] = nx >= 0 && nx < w && ny >= 0 && ny < h && owner[ny * w + nx] == region;
+            if (nx >= 0 && nx < w && ny >= 0 && ny < h && owner[ny * w + nx] == region) in |= 1u << i;
         }
-        if (!(in[0] || in[2] || in[4] || in[6])) return false;
-        int changes = 0;
-        for (int i = 0; i < 8; i++) changes += in[i] != in[(i + 1) & 7];
-        return changes == 2;
+        return ring_ok.ok[in];
     }
 
     bool can_add(int cell, int region) const {
