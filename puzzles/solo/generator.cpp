@@ -175,9 +175,10 @@ struct solo_filler {
     ranks by_count[10];          // by open count
     int nactive;
 
-    // The ranks in a, whose counts are all at least 1, count one less.
-    void count_down(const ranks &a) {
-        for (int w = 0; w < 2; w++) {
+    // The ranks in a, whose counts are all at least 1, count one less.  W:
+    // the words in use, 1 for up to 64 entries.
+    template <int W> void count_down(const ranks &a) {
+        for (int w = 0; w < W; w++) {
             uint64_t left = a.w[w];
             for (int c = 1; c <= cr && left; c++) {
                 const uint64_t m = by_count[c].w[w] & left;
@@ -188,8 +189,8 @@ struct solo_filler {
         }
     }
     // The ranks in a count one more.
-    void count_up(const ranks &a) {
-        for (int w = 0; w < 2; w++) {
+    template <int W> void count_up(const ranks &a) {
+        for (int w = 0; w < W; w++) {
             uint64_t left = a.w[w];
             for (int c = cr - 1; c >= 0 && left; c--) {
                 const uint64_t m = by_count[c].w[w] & left;
@@ -200,13 +201,13 @@ struct solo_filler {
         }
     }
 
-    bool fill_ranked(int *budget) {
+    template <int W> bool fill_ranked(int *budget) {
         if (nactive == 0) return true;
         if (*budget <= 0) return false;
         (*budget)--;
         int rank = -1, k = 0;
         for (int c = 0; c <= cr && rank < 0; c++)
-            for (int w = 0; w < 2; w++)
+            for (int w = 0; w < W; w++)
                 if (by_count[c].w[w]) {
                     rank = w * 64 + __builtin_ctzll(by_count[c].w[w]);
                     k = c;
@@ -227,24 +228,27 @@ struct solo_filler {
         const ranks &near = peers[rank];
         for (int i = 0; i < nd; i++) {
             const int n = digits[i];
-            const ranks hit = {{near.w[0] & open_to[n].w[0], near.w[1] & open_to[n].w[1]}};
+            ranks hit = {{0, 0}};
+            uint64_t dead = 0;
+            for (int w = 0; w < W; w++) {
+                hit.w[w] = near.w[w] & open_to[n].w[w];
+                dead |= hit.w[w] & by_count[1].w[w];
+            }
             // No live entry had fewer digits open than this one, so none
             // has none.  When n takes the last digit of one, the next step
             // would pick it (or another such) and give up at once, with no
             // draw: only its step is counted.
-            if ((hit.w[0] & by_count[1].w[0]) | (hit.w[1] & by_count[1].w[1])) {
+            if (dead) {
                 if (*budget > 0) (*budget)--;
                 continue;
             }
-            open_to[n].w[0] &= ~hit.w[0];
-            open_to[n].w[1] &= ~hit.w[1];
-            count_down(hit);
+            for (int w = 0; w < W; w++) open_to[n].w[w] &= ~hit.w[w];
+            count_down<W>(hit);
             grid[cell] = static_cast<unsigned char>(n);
-            if (fill_ranked(budget)) return true;
+            if (fill_ranked<W>(budget)) return true;
             grid[cell] = 0;
-            open_to[n].w[0] |= hit.w[0];
-            open_to[n].w[1] |= hit.w[1];
-            count_up(hit);
+            for (int w = 0; w < W; w++) open_to[n].w[w] |= hit.w[w];
+            count_up<W>(hit);
         }
         // Back, open to the same digits as before.
         by_count[k].w[word] |= bit;
@@ -334,7 +338,8 @@ bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, 
         }
     f.nentries = static_cast<int>(f.entries.size());
     int budget = cr * cr * cr * cr;
-    if (f.rank_entries()) return f.fill_ranked(&budget);
+    if (f.rank_entries())
+        return f.nentries <= 64 ? f.fill_ranked<1>(&budget) : f.fill_ranked<2>(&budget);
     return f.fill(&budget);
 }
 
