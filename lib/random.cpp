@@ -11,6 +11,8 @@ namespace {
 
 inline uint32_t rol(uint32_t x, int y) { return (x << y) | (x >> (32 - y)); }
 
+// The 80 rounds in four runs of 20, each with its own function and
+// constant, so that no round has to choose them.
 void sha_core(uint32_t *h, const unsigned char *blk) {
     uint32_t w[80];
     for (int t = 0; t < 16; t++)
@@ -20,28 +22,18 @@ void sha_core(uint32_t *h, const unsigned char *blk) {
     for (int t = 16; t < 80; t++) w[t] = rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
 
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int t = 0; t < 80; t++) {
-        uint32_t f, k;
-        if (t < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5a827999;
-        } else if (t < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ed9eba1;
-        } else if (t < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8f1bbcdc;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xca62c1d6;
-        }
-        uint32_t tmp = rol(a, 5) + f + e + w[t] + k;
+    auto round = [&](uint32_t f, uint32_t k, uint32_t wt) {
+        const uint32_t tmp = rol(a, 5) + f + e + wt + k;
         e = d;
         d = c;
         c = rol(b, 30);
         b = a;
         a = tmp;
-    }
+    };
+    for (int t = 0; t < 20; t++) round((b & c) | (~b & d), 0x5a827999, w[t]);
+    for (int t = 20; t < 40; t++) round(b ^ c ^ d, 0x6ed9eba1, w[t]);
+    for (int t = 40; t < 60; t++) round((b & c) | (b & d) | (c & d), 0x8f1bbcdc, w[t]);
+    for (int t = 60; t < 80; t++) round(b ^ c ^ d, 0xca62c1d6, w[t]);
     h[0] += a;
     h[1] += b;
     h[2] += c;

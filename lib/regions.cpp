@@ -20,6 +20,20 @@ const int IN_TRANSIT = -2;  // a cell about to be handed to another region
 const int ring_dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 const int ring_dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
+// For each set of ring neighbours (bit i for neighbour i): whether it
+// holds an orthogonal neighbour and forms one unbroken run.
+struct ring_table {
+    bool ok[256];
+    constexpr ring_table() : ok() {
+        for (int m = 0; m < 256; m++) {
+            int changes = 0;
+            for (int i = 0; i < 8; i++) changes += ((m >> i) & 1) != ((m >> ((i + 1) & 7)) & 1);
+            ok[m] = (m & 0x55) != 0 && changes == 2;
+        }
+    }
+};
+constexpr ring_table ring_ok{};
+
 struct division {
     int w, h, n, k, m;
     std::vector<int> perm, owner, size;
@@ -35,15 +49,12 @@ struct division {
     // round a hole: R touches the cell orthogonally, and the cell's eight
     // neighbours in R form one unbroken run.
     bool corner_ok(int x, int y, int region) const {
-        bool in[8];
+        unsigned in = 0;  // bit i: ring neighbour i is in R
         for (int i = 0; i < 8; i++) {
             int nx = x + ring_dx[i], ny = y + ring_dy[i];
-            in[i] = nx >= 0 && nx < w && ny >= 0 && ny < h && owner[ny * w + nx] == region;
+            if (nx >= 0 && nx < w && ny >= 0 && ny < h && owner[ny * w + nx] == region) in |= 1u << i;
         }
-        if (!(in[0] || in[2] || in[4] || in[6])) return false;
-        int changes = 0;
-        for (int i = 0; i < 8; i++) changes += in[i] != in[(i + 1) & 7];
-        return changes == 2;
+        return ring_ok.ok[in];
     }
 
     bool can_add(int cell, int region) const {
@@ -97,12 +108,18 @@ struct division {
         reached[g] = 1;
         while (head < tail) {
             int R = queue[head++];
-            if (R != g) owner[handover[R]] = IN_TRANSIT;
+            // The tables are up to date for the owners as they stand, so
+            // for g itself can_add already says that the corner test
+            // passes; only a region handing a cell on, whose outline is
+            // changed for the moment, needs the test made again.
+            const bool moved = R != g;
+            if (moved) owner[handover[R]] = IN_TRANSIT;
 
             for (int i = 0; i < n; i++) {
                 int t = perm[i];
                 if (owner[t] != UNOWNED) continue;
-                if ((R != g && size[R] == 1) || (can_add(t, R) && corner_ok(t % w, t / w, R))) {
+                if ((moved && size[R] == 1) ||
+                    (can_add(t, R) && (!moved || corner_ok(t % w, t / w, R)))) {
                     owner[t] = R;
                     changed.assign(1, t);
                     for (int X = R; X != g; X = pred[X]) {
@@ -116,7 +133,8 @@ struct division {
 
             for (int i = 0; i < n; i++) {
                 int t = perm[i], S = owner[t];
-                if (S < 0 || reached[S] || !removable[t] || !can_add(t, R) || !corner_ok(t % w, t / w, R))
+                if (S < 0 || reached[S] || !removable[t] || !can_add(t, R) ||
+                    (moved && !corner_ok(t % w, t / w, R)))
                     continue;
                 reached[S] = 1;
                 pred[S] = R;
@@ -124,7 +142,7 @@ struct division {
                 queue[tail++] = S;
             }
 
-            if (R != g) owner[handover[R]] = R;
+            if (moved) owner[handover[R]] = R;
         }
         return false;
     }

@@ -112,6 +112,9 @@ TEST(SoloParams, Check) {
         {"2x2adu", nullptr},
         {"4jadb", nullptr},
         {"9jxkadu", nullptr},
+        {"9jxkade", "Too slow to generate: choose another difficulty"},
+        {"8jxkade", nullptr},  // a smaller grid,
+        {"9jkade", nullptr},   // or without the diagonals
         {"3x2xadb", nullptr},
         {"2x2xy", "Manual mode only for regular 3x3 grids"},
         {"3x3ky", "Manual mode only for regular 3x3 grids"},

@@ -160,138 +160,151 @@ struct solo_filler {
 
     // The same search when no two keys are equal.  Then the list order
     // never decides, and the next entry is simply the least (open count,
-    // key).  The entries are ranked by key and every set below is a bit set
-    // of ranks: for each digit, the entries that a house holding it blocks,
-    // one set per kind of house (houses of one kind do not overlap, so a
-    // digit entering or leaving a house flips that house's entries); for
-    // each digit the live entries it is open to; and the open count of
-    // every live entry, in four bit planes, kept up to date as the sets
-    // change.
+    // key).  The entries are ranked by key and the search works on bit sets
+    // of ranks: for each digit, the live entries it is open to, and the live
+    // entries by open count.  Placing digit n at an entry takes n from the
+    // live entries that share a house with it and still have n open; the
+    // search undoes its steps in the reverse order, so putting back exactly
+    // those entries restores the sets.
     struct ranks {
         uint64_t w[2];
     };
-    static void flip(ranks &a, const ranks &b) {
-        a.w[0] ^= b.w[0];
-        a.w[1] ^= b.w[1];
-    }
-    enum { KINDS = 6 };  // row, column, block, cage, main and other diagonal
-    std::vector<fill_entry> node;        // by rank
-    std::vector<ranks> house_of[KINDS];  // the ranks in each house
-    std::vector<int> house_no[KINDS];    // each rank's house, -1 for none
-    ranks blocked[KINDS][10];            // by kind and digit
-    ranks open_to[10];                   // by digit: live ranks it is open to
-    ranks plane[4];                      // open counts of the live ranks
-    ranks live;                          // not placed
+    std::vector<int> rank_cell;  // by rank
+    std::vector<ranks> peers;    // by rank: the other ranks sharing a house with it
+    ranks open_to[10];           // by digit
+    ranks by_count[10];          // by open count
     int nactive;
 
-    void count_up(int w, uint64_t carry) {
-        for (int p = 0; p < 4 && carry; p++) {
-            const uint64_t t = plane[p].w[w] & carry;
-            plane[p].w[w] ^= carry;
-            carry = t;
+    // The ranks in a, whose counts are all at least 1, count one less.  W:
+    // the words in use, 1 for up to 64 entries.
+    template <int W> void count_down(const ranks &a) {
+        for (int w = 0; w < W; w++) {
+            uint64_t left = a.w[w];
+            for (int c = 1; c <= cr && left; c++) {
+                const uint64_t m = by_count[c].w[w] & left;
+                by_count[c].w[w] ^= m;
+                by_count[c - 1].w[w] |= m;
+                left ^= m;
+            }
         }
     }
-    void count_down(int w, uint64_t borrow) {
-        for (int p = 0; p < 4 && borrow; p++) {
-            const uint64_t t = ~plane[p].w[w] & borrow;
-            plane[p].w[w] ^= borrow;
-            borrow = t;
+    // The ranks in a count one more.
+    template <int W> void count_up(const ranks &a) {
+        for (int w = 0; w < W; w++) {
+            uint64_t left = a.w[w];
+            for (int c = cr - 1; c >= 0 && left; c--) {
+                const uint64_t m = by_count[c].w[w] & left;
+                by_count[c].w[w] ^= m;
+                by_count[c + 1].w[w] |= m;
+                left ^= m;
+            }
         }
     }
 
-    // Brings open_to[n] and the counts in line with the blocked sets.
-    void refresh(int n) {
-        for (int w = 0; w < 2; w++) {
-            uint64_t b = 0;
-            for (int k = 0; k < KINDS; k++) b |= blocked[k][n].w[w];
-            const uint64_t now = live.w[w] & ~b, was = open_to[n].w[w];
-            count_up(w, now & ~was);
-            count_down(w, was & ~now);
-            open_to[n].w[w] = now;
-        }
-    }
-
-    void set_ranked(int rank, int n, bool on) {
-        set(node[rank], n, on);
-        for (int k = 0; k < KINDS; k++) {
-            const int h = house_no[k][rank];
-            if (h >= 0) flip(blocked[k][n], house_of[k][h]);
-        }
-        refresh(n);
-    }
-
-    bool fill_ranked(int *budget) {
+    template <int W> bool fill_ranked(int *budget) {
         if (nactive == 0) return true;
         if (*budget <= 0) return false;
         (*budget)--;
-        int rank = -1;
+        int rank = -1, k = 0;
         for (int c = 0; c <= cr && rank < 0; c++)
-            for (int w = 0; w < 2 && rank < 0; w++) {
-                uint64_t eq = live.w[w];
-                for (int p = 0; p < 4; p++) eq &= (c >> p & 1) ? plane[p].w[w] : ~plane[p].w[w];
-                if (eq) rank = w * 64 + __builtin_ctzll(eq);
-            }
-        const int word = rank >> 6;
+            for (int w = 0; w < W; w++)
+                if (by_count[c].w[w]) {
+                    rank = w * 64 + __builtin_ctzll(by_count[c].w[w]);
+                    k = c;
+                    break;
+                }
+        const int word = rank >> 6, cell = rank_cell[rank];
         const uint64_t bit = uint64_t(1) << (rank & 63);
-        int digits[9], k = 0;
+        // Leaves the live sets.
+        by_count[k].w[word] &= ~bit;
+        int digits[9], nd = 0;
         for (int n = 1; n <= cr; n++)
-            if (open_to[n].w[word] & bit) digits[k++] = n;
-        // Leaves the live sets, with a count of 0.
-        live.w[word] &= ~bit;
-        for (int n = 1; n <= cr; n++) open_to[n].w[word] &= ~bit;
-        for (int p = 0; p < 4; p++) plane[p].w[word] &= ~bit;
+            if (open_to[n].w[word] & bit) {
+                digits[nd++] = n;
+                open_to[n].w[word] &= ~bit;
+            }
         nactive--;
-        shuffle_array(digits, k, sizeof(int), r);
-        for (int i = 0; i < k; i++) {
-            set_ranked(rank, digits[i], true);
-            if (fill_ranked(budget)) return true;
-            set_ranked(rank, digits[i], false);
+        shuffle_array(digits, nd, sizeof(int), r);
+        const ranks &near = peers[rank];
+        for (int i = 0; i < nd; i++) {
+            const int n = digits[i];
+            ranks hit = {{0, 0}};
+            uint64_t dead = 0;
+            for (int w = 0; w < W; w++) {
+                hit.w[w] = near.w[w] & open_to[n].w[w];
+                dead |= hit.w[w] & by_count[1].w[w];
+            }
+            // No live entry had fewer digits open than this one, so none
+            // has none.  When n takes the last digit of one, the next step
+            // would pick it (or another such) and give up at once, with no
+            // draw: only its step is counted.
+            if (dead) {
+                if (*budget > 0) (*budget)--;
+                continue;
+            }
+            for (int w = 0; w < W; w++) open_to[n].w[w] &= ~hit.w[w];
+            count_down<W>(hit);
+            grid[cell] = static_cast<unsigned char>(n);
+            if (fill_ranked<W>(budget)) return true;
+            grid[cell] = 0;
+            for (int w = 0; w < W; w++) open_to[n].w[w] |= hit.w[w];
+            count_up<W>(hit);
         }
         // Back, open to the same digits as before.
-        live.w[word] |= bit;
-        for (int i = 0; i < k; i++) open_to[digits[i]].w[word] |= bit;
-        for (int p = 0; p < 4; p++)
-            if (k >> p & 1) plane[p].w[word] |= bit;
+        by_count[k].w[word] |= bit;
+        for (int i = 0; i < nd; i++) open_to[digits[i]].w[word] |= bit;
         nactive++;
         return false;
     }
 
     // Sets up the ranked search; false when two keys are equal.
     bool rank_entries() {
-        node.assign(entries.begin(), entries.begin() + nentries);
+        std::vector<fill_entry> node(entries.begin(), entries.begin() + nentries);
         std::sort(node.begin(), node.end(),
                   [](const fill_entry &a, const fill_entry &b) { return a.key < b.key; });
         const int n = static_cast<int>(node.size());
         for (int i = 1; i < n; i++)
             if (node[i].key == node[i - 1].key) return false;
-        const int counts[KINDS] = {cr, cr, blocks->nr_blocks, cages ? cages->nr_blocks : 0, 1, 1};
-        for (int k = 0; k < KINDS; k++) {
-            house_of[k].assign(static_cast<size_t>(counts[k]), ranks{{0, 0}});
-            house_no[k].assign(static_cast<size_t>(n), -1);
+        // The ranks in each house, by kind: row, column, block, cage and the
+        // two diagonals.
+        const int ncages = cages ? cages->nr_blocks : 0;
+        std::vector<ranks> in_house(static_cast<size_t>(3 * cr + ncages + 2), ranks{{0, 0}});
+        auto houses = [&](const fill_entry &e, int *h) {
+            int k = 0;
+            h[k++] = e.y;
+            h[k++] = cr + e.x;
+            h[k++] = 2 * cr + e.block;
+            if (e.cage >= 0) h[k++] = 3 * cr + e.cage;
+            if (e.main_diag) h[k++] = 3 * cr + ncages;
+            if (e.other_diag) h[k++] = 3 * cr + ncages + 1;
+            return k;
+        };
+        int h[6];
+        for (int i = 0; i < n; i++) {
+            const int k = houses(node[i], h);
+            for (int j = 0; j < k; j++) in_house[h[j]].w[i >> 6] |= uint64_t(1) << (i & 63);
         }
-        live = ranks{{0, 0}};
+        rank_cell.resize(static_cast<size_t>(n));
+        peers.assign(static_cast<size_t>(n), ranks{{0, 0}});
+        std::memset(open_to, 0, sizeof open_to);
+        std::memset(by_count, 0, sizeof by_count);
         for (int i = 0; i < n; i++) {
             const fill_entry &e = node[i];
-            const int h[KINDS] = {e.y, e.x, e.block, e.cage, e.main_diag ? 0 : -1,
-                                  e.other_diag ? 0 : -1};
-            for (int k = 0; k < KINDS; k++) {
-                house_no[k][i] = h[k];
-                if (h[k] >= 0) house_of[k][h[k]].w[i >> 6] |= uint64_t(1) << (i & 63);
+            rank_cell[i] = e.y * cr + e.x;
+            const int k = houses(e, h);
+            for (int j = 0; j < k; j++) {
+                peers[i].w[0] |= in_house[h[j]].w[0];
+                peers[i].w[1] |= in_house[h[j]].w[1];
             }
-            live.w[i >> 6] |= uint64_t(1) << (i & 63);
+            const uint64_t bit = uint64_t(1) << (i & 63);
+            peers[i].w[i >> 6] &= ~bit;
+            // The digits already placed (the first row) block their houses.
+            const unsigned m = open(e);
+            for (int d = 1; d <= cr; d++)
+                if (m & (1u << d)) open_to[d].w[i >> 6] |= bit;
+            by_count[solo_bit_count(m)].w[i >> 6] |= bit;
         }
         nactive = n;
-        // The digits already placed (the first row) block their houses.
-        const unsigned *held[KINDS] = {row.data(), col.data(), blk.data(),
-                                       cages ? cage.data() : nullptr, &diag[0], &diag[1]};
-        std::memset(blocked, 0, sizeof blocked);
-        std::memset(open_to, 0, sizeof open_to);
-        std::memset(plane, 0, sizeof plane);
-        for (int k = 0; k < KINDS; k++)
-            for (int h = 0; h < counts[k] && held[k]; h++)
-                for (int d = 1; d <= cr; d++)
-                    if (held[k][h] & (1u << d)) flip(blocked[k][d], house_of[k][h]);
-        for (int d = 1; d <= cr; d++) refresh(d);
         return true;
     }
 };
@@ -325,8 +338,8 @@ bool fill_solution(int cr, const solo_blocks *blocks, const solo_blocks *cages, 
         }
     f.nentries = static_cast<int>(f.entries.size());
     int budget = cr * cr * cr * cr;
-    // The ranked search pays for its set-up only on the larger grids.
-    if (cr >= 7 && f.rank_entries()) return f.fill_ranked(&budget);
+    if (f.rank_entries())
+        return f.nentries <= 64 ? f.fill_ranked<1>(&budget) : f.fill_ranked<2>(&budget);
     return f.fill(&budget);
 }
 
@@ -411,6 +424,7 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const int max_klevel = p->killer_level;
 
     std::vector<unsigned char> grid(static_cast<size_t>(area)), trial(static_cast<size_t>(area));
+    std::vector<unsigned char> solution;
     std::vector<int> sums(static_cast<size_t>(area), 0);
     solo_blocks *blocks = solo_blocks_new(p->c, p->r, area, cr, cr);
     solo_blocks *cages = nullptr;
@@ -439,8 +453,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 
         if (!fill_solution(cr, blocks, cages, p->x, grid.data(), r)) continue;
 
-        safe_free(*aux);
-        *aux = solo_solution_text(grid.data(), area);
+        // The solution text is written only for the game that is kept.
+        solution = grid;
 
         solo_difficulty d;
         d.max_level = max_level;
@@ -452,6 +466,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
             if (d.level == max_level && d.killer_level == max_klevel) {
                 std::fill(grid.begin(), grid.end(), 0);
                 desc = solo_desc_encode(p, grid.data(), blocks, sums.data(), cages);
+                safe_free(*aux);
+                *aux = solo_solution_text(solution.data(), area);
                 break;
             }
             continue;
@@ -486,6 +502,8 @@ char *solo_desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         solo_solver(cr, blocks, nullptr, p->x, trial.data(), nullptr, &d);
         if (d.level == max_level) {
             desc = solo_desc_encode(p, grid.data(), blocks, nullptr, nullptr);
+            safe_free(*aux);
+            *aux = solo_solution_text(solution.data(), area);
             break;
         }
     }

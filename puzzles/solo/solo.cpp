@@ -355,6 +355,12 @@ const char *params_check(const puzzle_params *pp, bool) {
     // A killer game is kept only when it needs the house-sum deduction, and
     // on a 2 x 2 grid it never does: its houses are one or two cages.
     if (p->killer && p->c * p->r == 2) return "Too small for a Killer puzzle";
+    // The 9 x 9 jigsaw in X mode with cages at Extreme: the solution filler
+    // gives up on most region and cage layouts, and the few grids it
+    // completes seldom need exactly that level, so a game can take minutes
+    // to turn up.
+    if (p->killer && p->x && p->r == 1 && p->c == 9 && p->difficulty == SOLO_DIFF_EXTREME)
+        return "Too slow to generate: choose another difficulty";
     if (!p->killer && symmetry_never_fits(p))
         return "Symmetry too strict for a puzzle of this size and difficulty";
     return nullptr;

@@ -221,6 +221,22 @@ struct solver {
     // Cells placed so far, and the count when house sums last split and
     // placed nothing (-1: not yet).
     int placed = 0, sums_settled_at = -1;
+    // What house_sums finds in each house (rows, columns, blocks): the
+    // cells of the cages sticking out, and the sum they must make.  It
+    // depends only on the house's filled cells and on the cages meeting it,
+    // so an entry is worked out again only once a cell of the house has
+    // been placed or a cage with a cell in it has changed (sums_dirty).
+    struct house_part {
+        int np, t;
+        int cells[MAXCR];
+    };
+    house_part sum_part[3 * MAXCR];
+    uint32_t sums_dirty = 0;
+    uint32_t house_bits[MAXAREA];  // the houses of each cell, as bits of sums_dirty
+    bool in_u[MAXAREA] = {};       // house_part_of's scratch, all false between calls
+    // Cages with a cell placed, or changed, since the cage bookkeeping
+    // last looked at them.
+    uint64_t cages_dirty[2] = {0, 0};
 
     solver(int cr_, const solo_blocks *b, const solo_blocks *k, bool x_, unsigned char *g,
            const int *s)
@@ -233,6 +249,12 @@ struct solver {
             diag[1][i] = (i + 1) * (cr - 1);
         }
         for (int i = 0; i < b->nr_blocks; i++) blk_done[i] = 0;
+        for (int c = 0; c < area; c++) {
+            const int blk = b->whichblock[c];
+            house_bits[c] = (1u << (c / cr)) | (1u << (cr + c % cr)) |
+                            (blk >= 0 && blk < cr ? 1u << (2 * cr + blk) : 0);
+        }
+        sums_dirty = (1u << (3 * cr)) - 1;
         diag_done[0] = diag_done[1] = 0;
         if (k && s) {
             cages = solo_blocks_copy(k);
@@ -246,6 +268,8 @@ struct solver {
             extra = solo_blocks_new(b->c, b->r, area, cr, std::max(area, 3 * cr));
             extra->nr_blocks = 0;
             extra_sum.assign(static_cast<size_t>(extra->max_blocks), 0);
+            for (int c = 0; c < cages->nr_blocks && c < 128; c++)
+                cages_dirty[c >> 6] |= uint64_t(1) << (c & 63);
         }
     }
     ~solver() {
@@ -284,9 +308,19 @@ struct solver {
         }
         cand[cell] = bit;
         placed++;
+        sums_dirty |= house_bits[cell];
+        if (cages) mark_cage(cages->whichblock[cell]);
         row_done[y0] |= bit;
         col_done[x0] |= bit;
         blk_done[b] |= bit;
+    }
+
+    void mark_cage(int k) {
+        if (k >= 0 && k < 128) cages_dirty[k >> 6] |= uint64_t(1) << (k & 63);
+    }
+    // Cage k is about to change: the house sums of its houses go stale.
+    void cage_changed(int k) {
+        for (int i = 0; i < cages->nr_squares[k]; i++) sums_dirty |= house_bits[cages->blocks[k][i]];
     }
 
     // Of the n cells, those with digit d as a candidate: none gives
@@ -338,36 +372,58 @@ struct solver {
     }
 
     // ---- Killer level 0: the filled cells leave their cages; a cage of
-    // one cell left gets its sum.  1 when anything was placed. ----
+    // one cell left gets its sum.  1 when anything was placed.  Only cages
+    // that had a cell placed, or changed, since the last call can hold a
+    // filled cell or be down to one cell, so only those are looked at, in
+    // the same ascending order. ----
     int cage_bookkeeping() {
-        for (int k = 0; k < cages->nr_blocks; k++) {
-            int *cells = cages->blocks[k];
-            for (int i = cages->nr_squares[k] - 1; i >= 0; i--) {
-                const int cell = cells[i], d = grid[cell];
-                if (!d) continue;
-                for (int j = i; j + 1 < cages->nr_squares[k]; j++) cells[j] = cells[j + 1];
-                cages->nr_squares[k]--;
-                cages->whichblock[cell] = -1;
-                if (d > cage_sum[k]) return IMPOSSIBLE;
-                cage_sum[k] -= d;
-                for (int j = 0; j < cages->nr_squares[k]; j++) drop(cells[j], d);
-            }
-        }
+        const uint64_t todo[2] = {cages_dirty[0], cages_dirty[1]};
+        cages_dirty[0] = cages_dirty[1] = 0;
+        auto each = [&](auto &&f) {
+            for (int w = 0; w < 2; w++)
+                for (uint64_t m = todo[w]; m; m &= m - 1) {
+                    const int k = w * 64 + __builtin_ctzll(m);
+                    if (k >= cages->nr_blocks) return 0;
+                    if (int r = f(k)) return r;
+                }
+            return 0;
+        };
+        if (each([&](int k) -> int {
+                int *cells = cages->blocks[k];
+                for (int i = cages->nr_squares[k] - 1; i >= 0; i--) {
+                    const int cell = cells[i], d = grid[cell];
+                    if (!d) continue;
+                    cage_changed(k);
+                    for (int j = i; j + 1 < cages->nr_squares[k]; j++) cells[j] = cells[j + 1];
+                    cages->nr_squares[k]--;
+                    cages->whichblock[cell] = -1;
+                    if (d > cage_sum[k]) return IMPOSSIBLE;
+                    cage_sum[k] -= d;
+                    for (int j = 0; j < cages->nr_squares[k]; j++) drop(cells[j], d);
+                }
+                return 0;
+            }))
+            return IMPOSSIBLE;
         bool placed_any = false;
-        for (int k = 0; k < cages->nr_blocks; k++) {
-            if (cages->nr_squares[k] != 1) continue;
-            const int cell = cages->blocks[k][0], s = cage_sum[k];
-            if (s < 1 || s > cr || !has(cell, s)) return IMPOSSIBLE;
-            place(cell, s);
-            placed_any = true;
-        }
+        if (each([&](int k) -> int {
+                if (cages->nr_squares[k] != 1) return 0;
+                const int cell = cages->blocks[k][0], s = cage_sum[k];
+                if (s < 1 || s > cr || !has(cell, s)) return IMPOSSIBLE;
+                place(cell, s);
+                placed_any = true;
+                return 0;
+            }))
+            return IMPOSSIBLE;
         return placed_any ? 1 : 0;
     }
 
     // Moves the cells p out of cage k into a new cage with sum t.
     void split_cage(int k, const int *p, int np, int t) {
         if (cages->nr_blocks >= cages->max_blocks) return;
+        cage_changed(k);
+        mark_cage(k);
         const int nk = cages->nr_blocks++;
+        mark_cage(nk);
         cages->nr_squares[nk] = 0;
         for (int i = 0; i < np; i++) {
             cages->blocks[nk][cages->nr_squares[nk]++] = p[i];
@@ -397,6 +453,53 @@ struct solver {
         return blocks->nr_squares[b];
     }
 
+    // The cells of house h that belong to cages sticking out of its empty
+    // cells, cage by cage in ascending order, and the sum they must make.
+    void house_part_of(int h, house_part *out) {
+        int cells[MAXAREA];
+        int *part = out->cells;
+        // The cages meeting the house's empty cells, as bits of cage numbers
+        // (there are never more cages than cells).
+        const int words = (std::min(cages->max_blocks, MAXAREA) + 63) / 64;
+        uint64_t meeting[(MAXAREA + 63) / 64] = {};
+        const int n = house_cells(h, cells);
+        int s = 0, unclassified = 0;
+        for (int i = 0; i < n; i++) {
+            const int c = cells[i], k = cages->whichblock[c];
+            s += grid[c];
+            if (grid[c]) continue;
+            in_u[c] = true;
+            unclassified++;
+            if (k >= 0) meeting[k >> 6] |= uint64_t(1) << (k & 63);
+        }
+        int np = 0;
+        for (int w = 0; w < words; w++) {
+            while (meeting[w]) {
+                const int k = w * 64 + __builtin_ctzll(meeting[w]);
+                meeting[w] &= meeting[w] - 1;
+                if (unclassified == 0) continue;
+                bool all = true;
+                const int before = np;
+                for (int i = 0; i < cages->nr_squares[k]; i++) {
+                    const int c = cages->blocks[k][i];
+                    if (in_u[c])
+                        part[np++] = c;
+                    else
+                        all = false;
+                }
+                for (int i = before; i < np; i++) in_u[part[i]] = false;
+                unclassified -= np - before;
+                if (all) {
+                    np = before;
+                    s += cage_sum[k];
+                }
+            }
+        }
+        for (int i = 0; i < n; i++) in_u[cells[i]] = false;
+        out->np = np;
+        out->t = cr * (cr + 1) / 2 - s;
+    }
+
     // ---- Killer level 3: a house holds 1 + ... + cr; what the cages
     // wholly inside its empty cells do not account for, the cells of the
     // cages that stick out must add up to.  1 when a cell was placed. ----
@@ -408,49 +511,14 @@ struct solver {
         if (sums_settled_at == placed) return 0;
         extra->nr_blocks = 0;
         bool placed_any = false, split = false;
-        int cells[MAXAREA], part[MAXAREA];
-        bool in_u[MAXAREA] = {};
-        // The cages meeting the house's empty cells, as bits of cage numbers
-        // (there are never more cages than cells).
-        const int words = (std::min(cages->max_blocks, MAXAREA) + 63) / 64;
-        uint64_t meeting[(MAXAREA + 63) / 64] = {};
         for (int h = 0; h < 3 * cr; h++) {
-            const int n = house_cells(h, cells);
-            int s = 0, unclassified = 0;
-            for (int i = 0; i < n; i++) {
-                const int c = cells[i], k = cages->whichblock[c];
-                s += grid[c];
-                if (grid[c]) continue;
-                in_u[c] = true;
-                unclassified++;
-                if (k >= 0) meeting[k >> 6] |= uint64_t(1) << (k & 63);
+            if (sums_dirty & (1u << h)) {
+                sums_dirty &= ~(1u << h);
+                house_part_of(h, &sum_part[h]);
             }
-            int np = 0;
-            for (int w = 0; w < words; w++) {
-                while (meeting[w]) {
-                    const int k = w * 64 + __builtin_ctzll(meeting[w]);
-                    meeting[w] &= meeting[w] - 1;
-                    if (unclassified == 0) continue;
-                    bool all = true;
-                    const int before = np;
-                    for (int i = 0; i < cages->nr_squares[k]; i++) {
-                        const int c = cages->blocks[k][i];
-                        if (in_u[c])
-                            part[np++] = c;
-                        else
-                            all = false;
-                    }
-                    for (int i = before; i < np; i++) in_u[part[i]] = false;
-                    unclassified -= np - before;
-                    if (all) {
-                        np = before;
-                        s += cage_sum[k];
-                    }
-                }
-            }
-            for (int i = 0; i < n; i++) in_u[cells[i]] = false;
+            const int np = sum_part[h].np, t = sum_part[h].t;
+            const int *part = sum_part[h].cells;
             if (np == 0 || np == cr) continue;
-            const int t = cr * (cr + 1) / 2 - s;
             if (t < 1) return IMPOSSIBLE;
             if (np == 1) {
                 const int c = part[0];
