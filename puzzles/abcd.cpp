@@ -223,10 +223,12 @@ const char *check_params(const abcd_params *p) {
 
 // The generator draws whole grids until the solver can do them, and the
 // share of grids it can do falls steeply with the number of cells.  Above
-// these cell counts (measured: an expected wait of more than a minute on a
-// desktop machine) no game would ever come; index n - 3.
-const int MAX_CELLS[7] = {144, 99, 84, 84, 84, 84, 84};
-const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 121, 96, 90, 90, 90};
+// these cell counts the median wait on a desktop machine passes 7 s, and
+// some games take more than a minute (9 x 9 with 7 letters: a median of a
+// minute), while at the counts allowed the medians stay below 7 s and no
+// measured game took more than 31 s; index n - 3.
+const int MAX_CELLS[7] = {144, 99, 84, 77, 72, 77, 77};
+const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 121, 96, 84, 84, 84};
 
 // The full check is the one for generating: it refuses what would never
 // finish as well.  A game given by its description is read at any size.

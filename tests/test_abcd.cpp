@@ -134,9 +134,10 @@ TEST(AbcdParams, GridsTooLargeToGenerateAreRefusedOnlyForGenerating) {
     };
     const row rows[] = {
         {"12x12n3", false},  {"11x9n4", false},   {"10x10n4", true},  {"12x7n5", false},
-        {"11x8n5", true},    {"12x7n9", false},   {"12x8n9", true},   {"11x11n5D", false},
-        {"12x11n5D", true},  {"12x8n6D", false},  {"11x9n6D", true},  {"10x9n9D", false},
-        {"10x10n9D", true},
+        {"11x8n5", true},    {"11x7n6", false},   {"10x8n6", true},   {"12x6n7", false},
+        {"11x7n7", true},    {"11x7n9", false},   {"10x8n9", true},   {"11x11n5D", false},
+        {"12x11n5D", true},  {"12x8n6D", false},  {"11x9n6D", true},  {"12x7n7D", false},
+        {"11x8n7D", true},   {"12x7n9D", false},  {"11x8n9D", true},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
