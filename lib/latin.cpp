@@ -63,21 +63,24 @@ void scratch_free(lsq_scratch *sc) {
 // cells (x0 + i * dx, y0 + i * dy): none possible is a contradiction, and a
 // single possibility in a cell still empty is placed.
 int single_line(lsq_solver *s, int start, int step, int x0, int y0, int dx, int dy, int n) {
-    int o = s->o, found = -1, count = 0;
-    for (int i = 0; i < o; i++)
-        if (s->cube[start + i * step]) {
+    const int o = s->o;
+    const unsigned char *p = s->cube + start;
+    int found = -1, i = 0;
+    // Only none, one or more than one matters: stop at the second entry.
+    for (; i < o; i++, p += step)
+        if (*p) {
             found = i;
-            count++;
+            break;
         }
-    if (count == 0) return -1;
-    if (count == 1) {
-        int x = x0 + found * dx, y = y0 + found * dy;
-        if (!s->grid[y * o + x]) {
-            // A line over the digits of one cell has n = 0: the digit is
-            // the position found.
-            lsq_place(s, x, y, n ? n : found + 1);
-            return 1;
-        }
+    if (found < 0) return -1;
+    for (i++, p += step; i < o; i++, p += step)
+        if (*p) return 0;
+    int x = x0 + found * dx, y = y0 + found * dy;
+    if (!s->grid[y * o + x]) {
+        // A line over the digits of one cell has n = 0: the digit is the
+        // position found.
+        lsq_place(s, x, y, n ? n : found + 1);
+        return 1;
     }
     return 0;
 }
