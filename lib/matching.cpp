@@ -58,15 +58,17 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
         for (;;) {
             nrq = 0;
             for (int qi = 0; qi < nlq; qi++) {
-                int u = lq[qi];
-                for (int j = 0; j < adjlen[u]; j++) {
-                    int v = adj[u][j];
-                    if (v < 0 || v >= nr || v == lp[u]) continue;
-                    if (rl[v] < 0) {
-                        rl[v] = layer + 1;
-                        rq[nrq++] = v;
-                        if (rp[v] < 0) found_free = true;
-                    }
+                const int u = lq[qi], own = lp[u], len = adjlen[u];
+                const int *list = adj[u];
+                for (int j = 0; j < len; j++) {
+                    // One unsigned test rules out both v < 0 and v >= nr.
+                    const int v = list[j];
+                    if (static_cast<unsigned>(v) >= static_cast<unsigned>(nr) || v == own ||
+                        rl[v] >= 0)
+                        continue;
+                    rl[v] = layer + 1;
+                    rq[nrq++] = v;
+                    if (rp[v] < 0) found_free = true;
                 }
             }
             if (found_free) break;
@@ -107,22 +109,23 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
             pos[0] = 0;
             int d = 1;  // left vertices on the path
             while (d > 0) {
-                int u = path[2 * (d - 1)];
-                int k = pos[d - 1];
-                if (k >= adjlen[u]) {
+                const int u = path[2 * (d - 1)];
+                const int k = pos[d - 1], len = adjlen[u];
+                if (k >= len) {
                     d--;
                     continue;
                 }
                 int *list = adj[u];
-                if (r && adjlen[u] - k > 1) {
-                    int j = k + rng_below(r, adjlen[u] - k);
+                if (r && len - k > 1) {
+                    int j = k + rng_below(r, len - k);
                     int t = list[k];
                     list[k] = list[j];
                     list[j] = t;
                 }
                 pos[d - 1] = k + 1;
-                int v = list[k];
-                if (v < 0 || v >= nr || rl[v] != 2 * d - 1) continue;
+                const int v = list[k];
+                if (static_cast<unsigned>(v) >= static_cast<unsigned>(nr) || rl[v] != 2 * d - 1)
+                    continue;
                 bool reached_free = rl[v] == last;
                 rl[v] = -1;
                 path[2 * (d - 1) + 1] = v;
