@@ -70,16 +70,16 @@ void scratch_free(lsq_scratch *sc) { safe_free(sc); }
 int single_line(lsq_solver *s, int start, int step, int x0, int y0, int dx, int dy, int n) {
     const int o = s->o;
     const unsigned char *p = s->cube + start;
-    int found = -1, i = 0;
-    // Only none, one or more than one matters: stop at the second entry.
-    for (; i < o; i++, p += step)
-        if (*p) {
-            found = i;
-            break;
-        }
-    if (found < 0) return -1;
-    for (i++, p += step; i < o; i++, p += step)
-        if (*p) return 0;
+    // Counted without branches: which entries are possible is hard to
+    // predict, the loop itself is not.
+    int found = 0, count = 0;
+    for (int i = 0; i < o; i++, p += step) {
+        const int on = *p != 0;
+        count += on;
+        found = on ? i : found;
+    }
+    if (count == 0) return -1;
+    if (count > 1) return 0;
     int x = x0 + found * dx, y = y0 + found * dy;
     if (!s->grid[y * o + x]) {
         // A line over the digits of one cell has n = 0: the digit is the
@@ -552,8 +552,12 @@ unsigned char *lsq_generate(int o, rng *r) {
         for (int j = 0; j < o; j++) {
             int *list = adj[j], len = 0;
             const unsigned char *u = used + static_cast<size_t>(j) * o;
-            for (int d = 0; d < o; d++)
-                if (!u[d]) list[len++] = d;
+            // Without a branch: each digit is written, and kept when unused
+            // (len <= d, so the write stays inside the list).
+            for (int d = 0; d < o; d++) {
+                list[len] = d;
+                len += !u[d];
+            }
             adjlen[j] = len;
         }
         bimatch_run(scratch, o, o, adj, adjlen, r, partner, nullptr);

@@ -60,15 +60,21 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
             for (int qi = 0; qi < nlq; qi++) {
                 const int u = lq[qi], own = lp[u], len = adjlen[u];
                 const int *list = adj[u];
+                // Without branches, which vertices are new is hard to
+                // predict: an entry outside 0 .. nr - 1 looks at vertex 0
+                // instead and is never taken.  Each entry is written at
+                // rq[nrq] and kept only when taken; once every right vertex
+                // is queued that slot is the first one after the queue,
+                // inside the block and not in use until the search below.
                 for (int j = 0; j < len; j++) {
-                    // One unsigned test rules out both v < 0 and v >= nr.
                     const int v = list[j];
-                    if (static_cast<unsigned>(v) >= static_cast<unsigned>(nr) || v == own ||
-                        rl[v] >= 0)
-                        continue;
-                    rl[v] = layer + 1;
-                    rq[nrq++] = v;
-                    if (rp[v] < 0) found_free = true;
+                    const bool inside = static_cast<unsigned>(v) < static_cast<unsigned>(nr);
+                    const int w = inside ? v : 0;
+                    const bool take = inside & (v != own) & (rl[w] < 0);
+                    rl[w] = take ? layer + 1 : rl[w];
+                    rq[nrq] = w;
+                    nrq += take;
+                    found_free |= take & (rp[w] < 0);
                 }
             }
             if (found_free) break;
