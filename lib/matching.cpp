@@ -63,10 +63,10 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
                 // Without branches, which vertices are new is hard to
                 // predict: an entry outside 0 .. nr - 1 looks at vertex 0
                 // instead and is never taken.  Each entry is written at
-                // rq[nrq] and kept only when taken; once every right vertex
-                // is queued that slot is the first one after the queue,
-                // inside the block and not in use until the search below.
-                for (int j = 0; j < len; j++) {
+                // rq[nrq] and kept only when taken, so the queue must have
+                // a free slot: once every right vertex is queued, no later
+                // entry of this layer can be taken and the layer is done.
+                for (int j = 0; j < len && nrq < nr; j++) {
                     const int v = list[j];
                     const bool inside = static_cast<unsigned>(v) < static_cast<unsigned>(nr);
                     const int w = inside ? v : 0;
