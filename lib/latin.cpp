@@ -21,7 +21,7 @@ int checked_order(int o) {
 
 inline int cube_pos(int o, int x, int y) { return (x * o + y) * o; }
 
-// Working space for one solve.
+// Working space for one solve, carved out of one block.
 struct lsq_scratch {
     unsigned char *grid;   // o * o: the digit each cell is forced to in a chain
     unsigned char *rowsleft, *colsleft, *set;  // o each
@@ -29,55 +29,63 @@ struct lsq_scratch {
     int *queue;            // o * o
     int *colpos;           // o: position of a slice column among those in use
     int *rowlist;          // o: the slice rows that take part in set elimination
+    int *pair;             // o * o, [y * o + x]: a cell's two digits d1 < d2 as
+                           // d1 | d2 << 8 when it has exactly two, else 0
     uint64_t *rowmask;     // o: each such row's entries over the columns in use
 };
 
 lsq_scratch *scratch_new(int o) {
-    lsq_scratch *sc = static_cast<lsq_scratch *>(safe_malloc(sizeof(lsq_scratch)));
-    sc->grid = safe_array<unsigned char>(static_cast<size_t>(o) * o);
-    sc->rowsleft = safe_array<unsigned char>(o);
-    sc->colsleft = safe_array<unsigned char>(o);
-    sc->set = safe_array<unsigned char>(o);
-    sc->cells = safe_array<int>(2 * static_cast<size_t>(o));
-    sc->queue = safe_array<int>(static_cast<size_t>(o) * o);
-    sc->colpos = safe_array<int>(o);
-    sc->rowlist = safe_array<int>(o);
-    sc->rowmask = safe_array<uint64_t>(o);
+    const size_t n = static_cast<size_t>(o), cells = n * n;
+    // The record's size is rounded up to 16 and the 8-byte array comes
+    // first, so every array stays aligned.
+    const size_t head = (sizeof(lsq_scratch) + 15) & ~size_t(15);
+    const size_t bytes =
+        head + n * sizeof(uint64_t) + (2 * n + cells + 2 * n + cells) * sizeof(int) + cells + 3 * n;
+    void *block = safe_malloc(bytes);
+    lsq_scratch *sc = static_cast<lsq_scratch *>(block);
+    unsigned char *p = static_cast<unsigned char *>(block) + head;
+    auto take = [&p](size_t size) {
+        void *q = p;
+        p += size;
+        return q;
+    };
+    sc->rowmask = static_cast<uint64_t *>(take(n * sizeof(uint64_t)));
+    sc->cells = static_cast<int *>(take(2 * n * sizeof(int)));
+    sc->queue = static_cast<int *>(take(cells * sizeof(int)));
+    sc->colpos = static_cast<int *>(take(n * sizeof(int)));
+    sc->rowlist = static_cast<int *>(take(n * sizeof(int)));
+    sc->pair = static_cast<int *>(take(cells * sizeof(int)));
+    sc->grid = static_cast<unsigned char *>(take(cells));
+    sc->rowsleft = static_cast<unsigned char *>(take(n));
+    sc->colsleft = static_cast<unsigned char *>(take(n));
+    sc->set = static_cast<unsigned char *>(take(n));
     return sc;
 }
 
-void scratch_free(lsq_scratch *sc) {
-    safe_free(sc->grid);
-    safe_free(sc->rowsleft);
-    safe_free(sc->colsleft);
-    safe_free(sc->set);
-    safe_free(sc->cells);
-    safe_free(sc->queue);
-    safe_free(sc->colpos);
-    safe_free(sc->rowlist);
-    safe_free(sc->rowmask);
-    safe_free(sc);
-}
+void scratch_free(lsq_scratch *sc) { safe_free(sc); }
 
 // One line of o cube entries, at start and step apart, belonging to the
 // cells (x0 + i * dx, y0 + i * dy): none possible is a contradiction, and a
 // single possibility in a cell still empty is placed.
 int single_line(lsq_solver *s, int start, int step, int x0, int y0, int dx, int dy, int n) {
-    int o = s->o, found = -1, count = 0;
-    for (int i = 0; i < o; i++)
-        if (s->cube[start + i * step]) {
-            found = i;
-            count++;
-        }
+    const int o = s->o;
+    const unsigned char *p = s->cube + start;
+    // Counted without branches: which entries are possible is hard to
+    // predict, the loop itself is not.
+    int found = 0, count = 0;
+    for (int i = 0; i < o; i++, p += step) {
+        const int on = *p != 0;
+        count += on;
+        found = on ? i : found;
+    }
     if (count == 0) return -1;
-    if (count == 1) {
-        int x = x0 + found * dx, y = y0 + found * dy;
-        if (!s->grid[y * o + x]) {
-            // A line over the digits of one cell has n = 0: the digit is
-            // the position found.
-            lsq_place(s, x, y, n ? n : found + 1);
-            return 1;
-        }
+    if (count > 1) return 0;
+    int x = x0 + found * dx, y = y0 + found * dy;
+    if (!s->grid[y * o + x]) {
+        // A line over the digits of one cell has n = 0: the digit is the
+        // position found.
+        lsq_place(s, x, y, n ? n : found + 1);
+        return 1;
     }
     return 0;
 }
@@ -281,49 +289,54 @@ int solve_set_digits(lsq_solver *s, lsq_scratch *sc) {
 // forced somewhere, and also shares a row or a column with the start,
 // cannot be d either way.
 int solve_forcing(lsq_solver *s, lsq_scratch *sc) {
-    int o = s->o;
-    for (int sy = 0; sy < o; sy++)
-        for (int sx = 0; sx < o; sx++) {
-            const unsigned char *sp = s->cube + cube_pos(o, sx, sy);
+    const int o = s->o;
+    // The cube does not change until a removal ends the pass, so each
+    // cell's pair of digits is found once.
+    int *pair = sc->pair;
+    for (int y = 0; y < o; y++)
+        for (int x = 0; x < o; x++) {
+            const unsigned char *p = s->cube + cube_pos(o, x, y);
             int digits[2], count = 0;
-            for (int n = 0; n < o; n++)
-                if (sp[n]) {
+            for (int n = 0; n < o && count <= 2; n++)
+                if (p[n]) {
                     if (count < 2) digits[count] = n + 1;
                     count++;
                 }
-            if (count != 2) continue;
+            pair[y * o + x] = count == 2 ? digits[0] | digits[1] << 8 : 0;
+        }
+
+    for (int sy = 0; sy < o; sy++)
+        for (int sx = 0; sx < o; sx++) {
+            const int start = pair[sy * o + sx];
+            if (!start) continue;
+            const int digits[2] = {start & 0xff, start >> 8};
 
             for (int which = 0; which < 2; which++) {
-                int d = digits[which];
+                const int d = digits[which];
                 std::memset(sc->grid, 0, static_cast<size_t>(o) * o);
                 int head = 0, tail = 0;
                 sc->grid[sy * o + sx] = static_cast<unsigned char>(digits[1 - which]);
                 sc->queue[tail++] = sy * o + sx;
                 while (head < tail) {
-                    int cell = sc->queue[head++];
-                    int cx = cell % o, cy = cell / o;
-                    int v = sc->grid[cell];
-                    int nn = 0;
-                    for (int y = 0; y < o; y++) sc->cells[nn++] = y * o + cx;
-                    for (int x = 0; x < o; x++) sc->cells[nn++] = cy * o + x;
-                    for (int i = 0; i < nn; i++) {
-                        int nb = sc->cells[i];
+                    const int cell = sc->queue[head++];
+                    const int cx = cell % o, cy = cell / o;
+                    const int v = sc->grid[cell];
+                    // The cells of its column in row order, then of its row
+                    // in column order.
+                    for (int i = 0; i < 2 * o; i++) {
+                        const int nx = i < o ? cx : i - o, ny = i < o ? i : cy;
+                        const int nb = ny * o + nx;
                         if (nb == cell || sc->grid[nb]) continue;
-                        int nx = nb % o, ny = nb / o;
                         unsigned char *np = s->cube + cube_pos(o, nx, ny);
                         if (!np[v - 1]) continue;
                         if (v == d && (nx == sx || ny == sy)) {
                             np[d - 1] = 0;
                             return 1;
                         }
-                        int other = 0, ncount = 0;
-                        for (int n = 0; n < o; n++)
-                            if (np[n]) {
-                                ncount++;
-                                if (n != v - 1) other = n + 1;
-                            }
-                        if (ncount == 2) {
-                            sc->grid[nb] = static_cast<unsigned char>(other);
+                        if (const int two = pair[nb]) {
+                            // v is one of the two; the cell is forced to the other.
+                            const int lo = two & 0xff, hi = two >> 8;
+                            sc->grid[nb] = static_cast<unsigned char>(lo == v ? hi : lo);
                             sc->queue[tail++] = nb;
                         }
                     }
@@ -468,11 +481,19 @@ void lsq_release(lsq_solver *s) {
 void lsq_place(lsq_solver *s, int x, int y, int n) {
     int o = s->o;
     if (x < 0 || x >= o || y < 0 || y >= o || n < 1 || n > o) return;
+    // Clears the column, the row and the cell outright, then puts back the
+    // one entry they share, which stays as it was.
+    unsigned char *cube = s->cube;
+    unsigned char *own = cube + cube_pos(o, x, y) + n - 1;
+    const unsigned char keep = *own;
+    const int down = o, across = o * o;  // next row, next column
+    unsigned char *col = cube + cube_pos(o, x, 0) + n - 1, *row = cube + cube_pos(o, 0, y) + n - 1;
     for (int i = 0; i < o; i++) {
-        if (i != y) s->cube[cube_pos(o, x, i) + n - 1] = 0;
-        if (i != x) s->cube[cube_pos(o, i, y) + n - 1] = 0;
-        if (i != n - 1) s->cube[cube_pos(o, x, y) + i] = 0;
+        col[i * down] = 0;
+        row[i * across] = 0;
     }
+    std::memset(cube + cube_pos(o, x, y), 0, o);
+    *own = keep;
     s->grid[y * o + x] = static_cast<unsigned char>(n);
     s->row[y * o + n - 1] = 1;
     s->col[x * o + n - 1] = 1;
@@ -500,7 +521,7 @@ int lsq_solve_grid(unsigned char *grid, int o, int maxdiff, int diff_single, int
 
 unsigned char *lsq_generate(int o, rng *r) {
     o = checked_order(o);
-    size_t cells = static_cast<size_t>(o) * o;
+    const size_t n = static_cast<size_t>(o), cells = n * n;
     unsigned char *sq = safe_array<unsigned char>(cells);
     std::memset(sq, 0, cells);
 
@@ -510,21 +531,34 @@ unsigned char *lsq_generate(int o, rng *r) {
     for (int i = 0; i < o; i++) order[i] = static_cast<unsigned char>(i);
     shuffle_array(order, o, 1, r);
 
-    unsigned char *used = safe_array<unsigned char>(cells);  // [column * o + digit]
+    // One block for the working arrays: adjacency lists, their lengths,
+    // the partners, the list pointers, the matching's scratch, and the
+    // digits each column has used.
+    const size_t ints = cells + 2 * n;
+    const size_t match_bytes = static_cast<size_t>(bimatch_scratch_bytes(o, o));
+    unsigned char *block = static_cast<unsigned char *>(
+        safe_malloc(n * sizeof(int *) + ints * sizeof(int) + match_bytes + cells));
+    int **adj = static_cast<int **>(static_cast<void *>(block));
+    int *adjdata = static_cast<int *>(static_cast<void *>(block + n * sizeof(int *)));
+    int *adjlen = adjdata + cells;
+    int *partner = adjlen + n;
+    void *scratch = partner + n;
+    unsigned char *used = static_cast<unsigned char *>(scratch) + match_bytes;  // [column * o + digit]
     std::memset(used, 0, cells);
-    int *adjdata = safe_array<int>(cells);
-    int **adj = safe_array<int *>(o);
-    int *adjlen = safe_array<int>(o);
-    int *partner = safe_array<int>(o);
     for (int j = 0; j < o; j++) adj[j] = adjdata + static_cast<size_t>(j) * o;
-    void *scratch = safe_malloc(bimatch_scratch_bytes(o, o));
 
     for (int i = 0; i < o; i++) {
         int y = order[i];
         for (int j = 0; j < o; j++) {
-            adjlen[j] = 0;
-            for (int d = 0; d < o; d++)
-                if (!used[j * o + d]) adj[j][adjlen[j]++] = d;
+            int *list = adj[j], len = 0;
+            const unsigned char *u = used + static_cast<size_t>(j) * o;
+            // Without a branch: each digit is written, and kept when unused
+            // (len <= d, so the write stays inside the list).
+            for (int d = 0; d < o; d++) {
+                list[len] = d;
+                len += !u[d];
+            }
+            adjlen[j] = len;
         }
         bimatch_run(scratch, o, o, adj, adjlen, r, partner, nullptr);
         for (int j = 0; j < o; j++) {
@@ -536,12 +570,7 @@ unsigned char *lsq_generate(int o, rng *r) {
         }
     }
 
-    safe_free(scratch);
-    safe_free(partner);
-    safe_free(adjlen);
-    safe_free(adj);
-    safe_free(adjdata);
-    safe_free(used);
+    safe_free(block);
     safe_free(order);
     return sq;
 }

@@ -58,15 +58,23 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
         for (;;) {
             nrq = 0;
             for (int qi = 0; qi < nlq; qi++) {
-                int u = lq[qi];
-                for (int j = 0; j < adjlen[u]; j++) {
-                    int v = adj[u][j];
-                    if (v < 0 || v >= nr || v == lp[u]) continue;
-                    if (rl[v] < 0) {
-                        rl[v] = layer + 1;
-                        rq[nrq++] = v;
-                        if (rp[v] < 0) found_free = true;
-                    }
+                const int u = lq[qi], own = lp[u], len = adjlen[u];
+                const int *list = adj[u];
+                // Without branches, which vertices are new is hard to
+                // predict: an entry outside 0 .. nr - 1 looks at vertex 0
+                // instead and is never taken.  Each entry is written at
+                // rq[nrq] and kept only when taken, so the queue must have
+                // a free slot: once every right vertex is queued, no later
+                // entry of this layer can be taken and the layer is done.
+                for (int j = 0; j < len && nrq < nr; j++) {
+                    const int v = list[j];
+                    const bool inside = static_cast<unsigned>(v) < static_cast<unsigned>(nr);
+                    const int w = inside ? v : 0;
+                    const bool take = inside & (v != own) & (rl[w] < 0);
+                    rl[w] = take ? layer + 1 : rl[w];
+                    rq[nrq] = w;
+                    nrq += take;
+                    found_free |= take & (rp[w] < 0);
                 }
             }
             if (found_free) break;
@@ -107,22 +115,23 @@ int bimatch_run(bimatch_scratch *scratch, int nl, int nr, int **adj, const int *
             pos[0] = 0;
             int d = 1;  // left vertices on the path
             while (d > 0) {
-                int u = path[2 * (d - 1)];
-                int k = pos[d - 1];
-                if (k >= adjlen[u]) {
+                const int u = path[2 * (d - 1)];
+                const int k = pos[d - 1], len = adjlen[u];
+                if (k >= len) {
                     d--;
                     continue;
                 }
                 int *list = adj[u];
-                if (r && adjlen[u] - k > 1) {
-                    int j = k + rng_below(r, adjlen[u] - k);
+                if (r && len - k > 1) {
+                    int j = k + rng_below(r, len - k);
                     int t = list[k];
                     list[k] = list[j];
                     list[j] = t;
                 }
                 pos[d - 1] = k + 1;
-                int v = list[k];
-                if (v < 0 || v >= nr || rl[v] != 2 * d - 1) continue;
+                const int v = list[k];
+                if (static_cast<unsigned>(v) >= static_cast<unsigned>(nr) || rl[v] != 2 * d - 1)
+                    continue;
                 bool reached_free = rl[v] == last;
                 rl[v] = -1;
                 path[2 * (d - 1) + 1] = v;

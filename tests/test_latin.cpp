@@ -576,3 +576,182 @@ TEST(LatinSolve, SetEliminationMatchesPlainSubsetSearch) {
     EXPECT_GT(outcomes[1], 10);
     EXPECT_GT(outcomes[2], 10);
 }
+
+namespace {
+
+// The deductions below as plainly as they are described, one step each, on
+// a copy of the cube, the grid and the placed-digit flags.
+struct plain_state {
+    int o;
+    std::vector<unsigned char> cube, grid, row, col;
+    unsigned char &at(int x, int y, int n) { return cube[(x * o + y) * o + n - 1]; }
+    void place(int x, int y, int n) {
+        for (int i = 0; i < o; i++) {
+            if (i != y) at(x, i, n) = 0;
+            if (i != x) at(i, y, n) = 0;
+            if (i != n - 1) at(x, y, i + 1) = 0;
+        }
+        grid[y * o + x] = static_cast<unsigned char>(n);
+        row[y * o + n - 1] = col[x * o + n - 1] = 1;
+    }
+};
+
+// Lines of cube entries in the order of the single-possibility pass: each
+// entry is (x, y, n) with n = 0 standing for the position along the line.
+int plain_single_pass(plain_state &p) {
+    const int o = p.o;
+    auto line = [&](auto entry) {
+        int count = 0, fx = 0, fy = 0, fn = 0;
+        for (int i = 0; i < o; i++) {
+            int x, y, n;
+            entry(i, x, y, n);
+            if (p.at(x, y, n)) count++, fx = x, fy = y, fn = n;
+        }
+        if (count == 0) return -1;
+        if (count == 1 && !p.grid[fy * o + fx]) {
+            p.place(fx, fy, fn);
+            return 1;
+        }
+        return 0;
+    };
+    for (int y = 0; y < o; y++)
+        for (int n = 1; n <= o; n++)
+            if (!p.row[y * o + n - 1])
+                if (int r = line([&](int i, int &x, int &yy, int &nn) { x = i, yy = y, nn = n; }))
+                    return r;
+    for (int x = 0; x < o; x++)
+        for (int n = 1; n <= o; n++)
+            if (!p.col[x * o + n - 1])
+                if (int r = line([&](int i, int &xx, int &y, int &nn) { xx = x, y = i, nn = n; }))
+                    return r;
+    for (int x = 0; x < o; x++)
+        for (int y = 0; y < o; y++)
+            if (!p.grid[y * o + x])
+                if (int r = line([&](int i, int &xx, int &yy, int &n) { xx = x, yy = y, n = i + 1; }))
+                    return r;
+    return 0;
+}
+
+int plain_forcing_pass(plain_state &p) {
+    const int o = p.o;
+    auto digits_of = [&](int x, int y) {
+        std::vector<int> d;
+        for (int n = 1; n <= o; n++)
+            if (p.at(x, y, n)) d.push_back(n);
+        return d;
+    };
+    for (int sy = 0; sy < o; sy++)
+        for (int sx = 0; sx < o; sx++) {
+            std::vector<int> two = digits_of(sx, sy);
+            if (two.size() != 2) continue;
+            for (int which = 0; which < 2; which++) {
+                const int d = two[which];
+                std::vector<int> forced(o * o, 0);
+                std::vector<std::pair<int, int>> queue = {{sx, sy}};
+                forced[sy * o + sx] = two[1 - which];
+                for (size_t h = 0; h < queue.size(); h++) {
+                    const int cx = queue[h].first, cy = queue[h].second, v = forced[cy * o + cx];
+                    std::vector<std::pair<int, int>> near;
+                    for (int y = 0; y < o; y++) near.push_back({cx, y});
+                    for (int x = 0; x < o; x++) near.push_back({x, cy});
+                    for (auto [nx, ny] : near) {
+                        if ((nx == cx && ny == cy) || forced[ny * o + nx] || !p.at(nx, ny, v))
+                            continue;
+                        if (v == d && (nx == sx || ny == sy)) {
+                            p.at(nx, ny, d) = 0;
+                            return 1;
+                        }
+                        std::vector<int> nd = digits_of(nx, ny);
+                        if (nd.size() == 2) {
+                            forced[ny * o + nx] = nd[0] == v ? nd[1] : nd[0];
+                            queue.push_back({nx, ny});
+                        }
+                    }
+                }
+            }
+        }
+    return 0;
+}
+
+}  // namespace
+
+// Random candidate cubes around a latin square, with some digits placed
+// (some of them onto a candidate already removed) and others thinned out,
+// a few with contradictions: the first single-possibility step and the
+// first forcing-chain step change the cube, the grid and the flags exactly
+// as the plain passes do, or find the same contradiction or nothing.
+TEST(LatinSolve, SingleAndForcingStepsMatchPlainPasses) {
+    int outcomes[2][3] = {};
+    for (int o = 2; o <= 9; o++)
+        for (int seed = 0; seed < 80; seed++) {
+            rng *r = seeded("steps" + std::to_string(o) + "/" + std::to_string(seed));
+            unsigned char *sq = lsq_generate(o, r);
+            const int keep = 20 + rng_below(r, 70), given = rng_below(r, 40);
+            const bool break_some = rng_below(r, 3) == 0;
+            std::vector<unsigned char> grid(o * o, 0);
+            lsq_solver s;
+            lsq_init(&s, grid.data(), o);
+            for (int x = 0; x < o; x++)
+                for (int y = 0; y < o; y++)
+                    for (int n = 1; n <= o; n++) {
+                        bool truth = sq[y * o + x] == n;
+                        if (truth ? break_some && rng_below(r, 10) == 0 : rng_below(r, 100) >= keep)
+                            s.cube[(x * o + y) * o + n - 1] = 0;
+                    }
+            const size_t cells = o * o;
+            plain_state start{o, std::vector<unsigned char>(s.cube, s.cube + cells * o), grid,
+                              std::vector<unsigned char>(cells), std::vector<unsigned char>(cells)};
+            // Placing keeps the placed digit's own entry as it was, removed
+            // or not.
+            for (int c = 0; c < o * o; c++)
+                if (rng_below(r, 100) < given) {
+                    lsq_place(&s, c % o, c / o, sq[c]);
+                    start.place(c % o, c / o, sq[c]);
+                }
+            ASSERT_EQ(std::vector<unsigned char>(s.cube, s.cube + cells * o), start.cube);
+            ASSERT_EQ(std::vector<unsigned char>(s.row, s.row + cells), start.row);
+            ASSERT_EQ(std::vector<unsigned char>(s.col, s.col + cells), start.col);
+            ASSERT_EQ(grid, start.grid);
+            lsq_release(&s);
+
+            for (int forcing = 0; forcing < 2; forcing++) {
+                plain_state want = start;
+                const int expect = forcing ? plain_forcing_pass(want) : plain_single_pass(want);
+                outcomes[forcing][expect + 1]++;
+
+                std::vector<unsigned char> g = start.grid;
+                lsq_solver t;
+                lsq_init(&t, g.data(), o);
+                std::memcpy(t.cube, start.cube.data(), cells * o);
+                std::memcpy(t.row, start.row.data(), cells);
+                std::memcpy(t.col, start.col.data(), cells);
+                step_probe probe;
+                lsq_user_solver_fn hooks[1] = {probe_hook};
+                const int res = lsq_solve(&t, 0, forcing ? OFF : 0, OFF, OFF, forcing ? 0 : OFF,
+                                          OFF, hooks, nullptr, &probe, nullptr, nullptr);
+                SCOPED_TRACE("order " + std::to_string(o) + " seed " + std::to_string(seed) +
+                             (forcing ? " forcing" : " single"));
+                EXPECT_EQ(probe.calls, expect > 0 ? 2 : 1);
+                const bool full = std::count(g.begin(), g.end(), 0) == 0;
+                const int reached = forcing ? OFF : 0;  // the single-possibility level
+                EXPECT_EQ(res, expect < 0 ? LSQ_IMPOSSIBLE
+                               : expect > 0 ? LSQ_IMPOSSIBLE  // the probe stops the solve
+                               : full       ? reached
+                                            : static_cast<int>(LSQ_UNFINISHED));
+                if (expect > 0) {
+                    EXPECT_EQ(probe.cube, want.cube);
+                }
+                EXPECT_EQ(g, want.grid);
+                EXPECT_EQ(std::vector<unsigned char>(t.row, t.row + cells), want.row);
+                EXPECT_EQ(std::vector<unsigned char>(t.col, t.col + cells), want.col);
+                lsq_release(&t);
+            }
+            safe_free(sq);
+            rng_free(r);
+        }
+    // The cases reach every outcome of both passes (forcing chains only
+    // remove or find nothing).
+    for (int count : outcomes[0]) EXPECT_GT(count, 10);
+    EXPECT_GT(outcomes[1][1], 10);
+    EXPECT_GT(outcomes[1][2], 10);
+}
