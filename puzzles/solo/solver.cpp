@@ -39,6 +39,7 @@ const int combo_max[5] = {0, 0, 17, 24, 30};
 
 enum { IMPOSSIBLE = -1 };
 
+
 const int MAXCR = 9, MAXAREA = 81;
 
 int popcount(unsigned v) { return solo_bit_count(v); }
@@ -658,13 +659,20 @@ struct solver {
                 std::copy(diag[l - 2 * cr], diag[l - 2 * cr] + cr, line);
                 done = diag_done[l - 2 * cr];
             }
+            // A line and a block that do not meet decide nothing: every
+            // digit still open has two places or more in each.
+            int line_block[MAXCR];
+            uint64_t meets = 0;
+            for (int i = 0; i < cr; i++) {
+                line_block[i] = block_of(line[i]);
+                if (line_block[i] >= 0 && line_block[i] < 64) meets |= uint64_t(1) << line_block[i];
+            }
             for (int b = 0; b < blocks->nr_blocks; b++) {
-                // A line and a block that do not meet decide nothing: every
-                // digit still open has two places or more in each.
+                if (b < 64 && !(meets & (uint64_t(1) << b))) continue;
                 unsigned line_out = 0, block_out = 0;
                 bool meet = false;
                 for (int i = 0; i < cr; i++) {
-                    if (block_of(line[i]) == b)
+                    if (line_block[i] == b)
                         meet = true;
                     else
                         line_out |= cand[line[i]];
