@@ -39,6 +39,7 @@ const int combo_max[5] = {0, 0, 17, 24, 30};
 
 enum { IMPOSSIBLE = -1 };
 
+
 const int MAXCR = 9, MAXAREA = 81;
 
 int popcount(unsigned v) { return solo_bit_count(v); }
@@ -233,7 +234,9 @@ struct solver {
     house_part sum_part[3 * MAXCR];
     uint32_t sums_dirty = 0;
     uint32_t house_bits[MAXAREA];  // the houses of each cell, as bits of sums_dirty
-    bool in_u[MAXAREA] = {};       // house_part_of's scratch, all false between calls
+    // The cells of each house: rows 0 .. cr-1, columns, blocks.
+    int house_list[3 * MAXCR][MAXCR];
+    int house_size[3 * MAXCR];
     // Cages with a cell placed, or changed, since the cage bookkeeping
     // last looked at them.
     uint64_t cages_dirty[2] = {0, 0};
@@ -255,6 +258,16 @@ struct solver {
                             (blk >= 0 && blk < cr ? 1u << (2 * cr + blk) : 0);
         }
         sums_dirty = (1u << (3 * cr)) - 1;
+        for (int i = 0; i < cr; i++) {
+            for (int j = 0; j < cr; j++) {
+                house_list[i][j] = i * cr + j;
+                house_list[cr + i][j] = j * cr + i;
+            }
+            house_size[i] = house_size[cr + i] = cr;
+            const int nb = i < b->max_blocks ? std::min(b->nr_squares[i], MAXCR) : 0;
+            house_size[2 * cr + i] = nb;
+            std::copy(b->blocks[i], b->blocks[i] + nb, house_list[2 * cr + i]);
+        }
         diag_done[0] = diag_done[1] = 0;
         if (k && s) {
             cages = solo_blocks_copy(k);
@@ -438,56 +451,43 @@ struct solver {
         cage_sum[k] -= t;
     }
 
-    // Cells of house h: rows 0 .. cr-1, columns, blocks.
-    int house_cells(int h, int *out) const {
-        if (h < cr) {
-            for (int i = 0; i < cr; i++) out[i] = h * cr + i;
-            return cr;
-        }
-        if (h < 2 * cr) {
-            for (int i = 0; i < cr; i++) out[i] = i * cr + (h - cr);
-            return cr;
-        }
-        const int b = h - 2 * cr;
-        std::copy(blocks->blocks[b], blocks->blocks[b] + blocks->nr_squares[b], out);
-        return blocks->nr_squares[b];
-    }
-
     // The cells of house h that belong to cages sticking out of its empty
     // cells, cage by cage in ascending order, and the sum they must make.
     void house_part_of(int h, house_part *out) {
-        int cells[MAXAREA];
         int *part = out->cells;
-        // The cages meeting the house's empty cells, as bits of cage numbers
-        // (there are never more cages than cells).
-        const int words = (std::min(cages->max_blocks, MAXAREA) + 63) / 64;
-        uint64_t meeting[(MAXAREA + 63) / 64] = {};
-        const int n = house_cells(h, cells);
+        // The house's empty cells not yet given to a cage, and the cages
+        // meeting them, as bits of cell and cage numbers (there are never
+        // more cages than cells).
+        uint64_t open_cells[2] = {0, 0}, meeting[2] = {0, 0};
+        const int *cells = house_list[h], n = house_size[h];
         int s = 0, unclassified = 0;
         for (int i = 0; i < n; i++) {
-            const int c = cells[i], k = cages->whichblock[c];
-            s += grid[c];
-            if (grid[c]) continue;
-            in_u[c] = true;
+            const int c = cells[i];
+            if (grid[c]) {
+                s += grid[c];
+                continue;
+            }
+            const int k = cages->whichblock[c];
+            open_cells[c >> 6] |= uint64_t(1) << (c & 63);
             unclassified++;
             if (k >= 0) meeting[k >> 6] |= uint64_t(1) << (k & 63);
         }
         int np = 0;
-        for (int w = 0; w < words; w++) {
-            while (meeting[w]) {
-                const int k = w * 64 + __builtin_ctzll(meeting[w]);
-                meeting[w] &= meeting[w] - 1;
-                if (unclassified == 0) continue;
+        for (int w = 0; w < 2 && unclassified > 0; w++) {
+            for (uint64_t m = meeting[w]; m && unclassified > 0; m &= m - 1) {
+                const int k = w * 64 + __builtin_ctzll(m);
                 bool all = true;
                 const int before = np;
                 for (int i = 0; i < cages->nr_squares[k]; i++) {
                     const int c = cages->blocks[k][i];
-                    if (in_u[c])
+                    const uint64_t bit = uint64_t(1) << (c & 63);
+                    if (open_cells[c >> 6] & bit) {
                         part[np++] = c;
-                    else
+                        open_cells[c >> 6] &= ~bit;
+                    } else {
                         all = false;
+                    }
                 }
-                for (int i = before; i < np; i++) in_u[part[i]] = false;
                 unclassified -= np - before;
                 if (all) {
                     np = before;
@@ -495,7 +495,6 @@ struct solver {
                 }
             }
         }
-        for (int i = 0; i < n; i++) in_u[cells[i]] = false;
         out->np = np;
         out->t = cr * (cr + 1) / 2 - s;
     }
@@ -660,13 +659,20 @@ struct solver {
                 std::copy(diag[l - 2 * cr], diag[l - 2 * cr] + cr, line);
                 done = diag_done[l - 2 * cr];
             }
+            // A line and a block that do not meet decide nothing: every
+            // digit still open has two places or more in each.
+            int line_block[MAXCR];
+            uint64_t meets = 0;
+            for (int i = 0; i < cr; i++) {
+                line_block[i] = block_of(line[i]);
+                if (line_block[i] >= 0 && line_block[i] < 64) meets |= uint64_t(1) << line_block[i];
+            }
             for (int b = 0; b < blocks->nr_blocks; b++) {
-                // A line and a block that do not meet decide nothing: every
-                // digit still open has two places or more in each.
+                if (b < 64 && !(meets & (uint64_t(1) << b))) continue;
                 unsigned line_out = 0, block_out = 0;
                 bool meet = false;
                 for (int i = 0; i < cr; i++) {
-                    if (block_of(line[i]) == b)
+                    if (line_block[i] == b)
                         meet = true;
                     else
                         line_out |= cand[line[i]];
@@ -749,9 +755,9 @@ struct solver {
         for (int t = 0; t < nhouses; t++) {
             // Blocks, rows, columns, diagonals.
             if (t < cr)
-                house_cells(2 * cr + t, cells);
+                std::copy(house_list[2 * cr + t], house_list[2 * cr + t] + house_size[2 * cr + t], cells);
             else if (t < 3 * cr)
-                house_cells(t - cr, cells);
+                std::copy(house_list[t - cr], house_list[t - cr] + cr, cells);
             else
                 std::copy(diag[t - 3 * cr], diag[t - 3 * cr] + cr, cells);
             for (int i = 0; i < cr; i++) bits[i] = cand[cells[i]] >> 1;
