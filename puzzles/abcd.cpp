@@ -226,7 +226,7 @@ const char *check_params(const abcd_params *p) {
 // these cell counts the median wait on a desktop machine passes 7 s, and
 // some games take more than a minute (9 x 9 with 7 letters: a median of a
 // minute), while at the counts allowed the medians stay below 7 s and no
-// measured game took more than 31 s; index n - 3.
+// measured game took more than 22 s; index n - 3.
 const int MAX_CELLS[7] = {144, 99, 84, 77, 72, 77, 77};
 const int MAX_CELLS_NO_DIAGONAL[7] = {0, 0, 121, 96, 84, 84, 84};
 
