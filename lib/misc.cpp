@@ -66,8 +66,10 @@ bool decimal_read(const char **pp, int *out) {
     return true;
 }
 
-int decimal_value(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
+int decimal_value(const char *text, const char **end) {
+    char *e;
+    long v = std::strtol(text, &e, 10);
+    if (end) *end = e;
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);

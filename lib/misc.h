@@ -18,8 +18,9 @@ void cursor_step(int button, int *x, int *y, int w, int h, bool wrap);
 // when there is no number or it lies beyond the int range.
 bool decimal_read(const char **pp, int *out);
 // The decimal number the standard conversion finds at the start of text,
-// held to the range of a 32-bit int whatever the width of long.
-int decimal_value(const char *text);
+// held to the range of a 32-bit int whatever the width of long; *end, when
+// asked for, is left after what was read.
+int decimal_value(const char *text, const char **end = nullptr);
 
 char *hex_encode(const unsigned char *bytes, int len);
 // Reads exactly 2 * len characters; non-digits count as 0.

@@ -81,17 +81,6 @@ int clue_count(const abcd_grid *g) { return clue_count(g->w, g->h, g->n); }
 int row_clue(const abcd_grid *g, int y, int letter) { return y * g->n + letter; }
 int column_clue(const abcd_grid *g, int x, int letter) { return (g->h + x) * g->n + letter; }
 
-// A decimal number as the standard conversion reads it (leading blanks, a
-// sign), held to the range of a 32-bit int whatever the width of long.
-int read_int(const char *text, const char **end = nullptr) {
-    char *e;
-    long v = std::strtol(text, &e, 10);
-    if (end) *end = e;
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // The digits at p as a number no larger than cap + 1; p is moved past them.
 int read_digits(const char *&p, int cap) {
     int v = 0;
@@ -157,14 +146,14 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     abcd_params *p = P(pp);
-    p->w = p->h = read_int(text);
+    p->w = p->h = decimal_value(text);
     const char *s = skip_digits(text);
     if (*s == 'x') {
-        p->h = read_int(s + 1);
+        p->h = decimal_value(s + 1);
         s = skip_digits(s + 1);
     }
     if (*s == 'n') {
-        p->n = read_int(s + 1);
+        p->n = decimal_value(s + 1);
         s = skip_digits(s + 1);
     }
     p->no_diagonal = *s == 'D';
@@ -200,9 +189,9 @@ option_item *settings_form(const puzzle_params *pp) {
 
 puzzle_params *settings_apply(const option_item *items) {
     abcd_params p;
-    p.w = items[0].text ? read_int(items[0].text) : 0;
-    p.h = items[1].text ? read_int(items[1].text) : 0;
-    p.n = items[2].text ? read_int(items[2].text) : 0;
+    p.w = items[0].text ? decimal_value(items[0].text) : 0;
+    p.h = items[1].text ? decimal_value(items[1].text) : 0;
+    p.n = items[2].text ? decimal_value(items[2].text) : 0;
     p.remove_clues = option_toggle(items[3]);
     p.no_diagonal = !option_toggle(items[4]);
     return params_new(p);
@@ -645,10 +634,10 @@ char *solve_move(const puzzle_state *ps0, const puzzle_state *, const char *aux,
 // "%d,%d,%c" at p, the numbers read as the standard conversion reads them.
 bool read_cell_move(const char *p, int *x, int *y, char *c) {
     const char *end;
-    *x = read_int(p, &end);
+    *x = decimal_value(p, &end);
     if (end == p || *end != ',') return false;
     p = end + 1;
-    *y = read_int(p, &end);
+    *y = decimal_value(p, &end);
     if (end == p || *end != ',') return false;
     *c = end[1];
     return *c != '\0';
@@ -668,7 +657,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     }
     if (kind == 'D') {
         const char *end;
-        const int i = read_int(move + 1, &end);
+        const int i = decimal_value(move + 1, &end);
         if (end == move + 1 || i < 0 || i >= clue_count(s)) return nullptr;
         abcd_grid *g = abcd_copy(s);
         g->done[i] ^= 1;

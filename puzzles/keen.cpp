@@ -73,19 +73,6 @@ int64_t read_digits(const char **p, int64_t cap) {
     return v;
 }
 
-// A decimal number as atoi reads it (leading blanks, a sign), held to the
-// range of a 32-bit int.
-int read_int(const char *text) {
-    const char *p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t v = read_digits(&p, static_cast<int64_t>(INT32_MAX) + 1);
-    if (negative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    return static_cast<int>(v);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -136,7 +123,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     keen_params *p = P(pp);
-    p->o = read_int(text);
+    p->o = decimal_value(text);
     const char *s = text;
     while (*s >= '0' && *s <= '9') s++;
     if (*s == 'd') {
@@ -188,7 +175,7 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    return params_new(items[0].text ? read_int(items[0].text) : 0, items[1].value,
+    return params_new(items[0].text ? decimal_value(items[0].text) : 0, items[1].value,
                       option_toggle(items[2]));
 }
 

@@ -62,15 +62,6 @@ const mathrax_state *S(const puzzle_state *s) {
 }
 puzzle_state *PS(mathrax_state *s) { return reinterpret_cast<puzzle_state *>(s); }
 
-// A decimal number as the standard conversion reads it, held to the range
-// of a 32-bit int whatever the width of long.
-int read_int(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -120,7 +111,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     mathrax_params *p = P(pp);
     p->kinds = 0;
-    p->size = read_int(text);
+    p->size = decimal_value(text);
     const char *s = text;
     while (*s >= '0' && *s <= '9') s++;
     if (*s == 'd') {
@@ -186,7 +177,7 @@ puzzle_params *settings_apply(const option_item *items) {
     int kinds = 0;
     for (int i = 0; i < 6; i++)
         if (option_toggle(items[2 + i])) kinds |= 1 << i;
-    return params_new(items[0].text ? read_int(items[0].text) : 0, items[1].value, kinds);
+    return params_new(items[0].text ? decimal_value(items[0].text) : 0, items[1].value, kinds);
 }
 
 const char *params_check(const puzzle_params *pp, bool full) {

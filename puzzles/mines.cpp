@@ -41,16 +41,6 @@ const char ERR_SMALL[] = "Width and height must both be greater than two";
 const char ERR_LARGE[] = "Width and height must both be at most 16";
 const char ERR_TOO_MANY[] = "Too many mines for grid size";
 
-// A decimal number as strtol reads it, held to the range of an int.
-int read_int(const char *text, const char **end = nullptr) {
-    char *e;
-    long v = std::strtol(text, &e, 10);
-    if (end) *end = e;
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 int clamp_int(int64_t v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
@@ -679,18 +669,18 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     mines_params *p = P(pp);
     const char *s = text;
-    p->w = read_int(s);
+    p->w = decimal_value(s);
     while (is_digit(*s)) s++;
     if (*s == 'x') {
         s++;
-        p->h = read_int(s);
+        p->h = decimal_value(s);
         while (is_digit(*s)) s++;
     } else {
         p->h = p->w;
     }
     if (*s == 'n') {
         s++;
-        p->n = read_int(s);
+        p->n = decimal_value(s);
         while (*s && (*s == '.' || is_digit(*s))) s++;
     } else {
         p->n = clamp_int(static_cast<int64_t>(p->w) * p->h / 10);
@@ -728,7 +718,7 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    int w = read_int(items[0].text), h = read_int(items[1].text), n = read_int(items[2].text);
+    int w = decimal_value(items[0].text), h = decimal_value(items[1].text), n = decimal_value(items[2].text);
     if (std::strchr(items[2].text, '%')) {
         // Held to a range in which the product cannot overflow; any set
         // that needs more is refused by params_check anyway.
@@ -984,12 +974,12 @@ void state_free(puzzle_state *ps) {
 bool read_pair(const char **p, int *x, int *y) {
     const char *s = *p;
     const char *e;
-    *x = read_int(s, &e);
+    *x = decimal_value(s, &e);
     if (e == s) return false;
     s = e;
     if (*s != ',') return false;
     s++;
-    *y = read_int(s, &e);
+    *y = decimal_value(s, &e);
     if (e == s) return false;
     *p = e;
     return true;
@@ -1130,7 +1120,7 @@ void ui_restore(puzzle_ui *pu, const char *text) {
     mines_ui *ui = U(pu);
     if (!text || text[0] != 'D') return;
     const char *e;
-    int deaths = read_int(text + 1, &e);
+    int deaths = decimal_value(text + 1, &e);
     if (e == text + 1 || deaths < 0) return;
     ui->deaths = deaths;
     if (*e == 'C') ui->won_seen = 1;

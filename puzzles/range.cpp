@@ -62,24 +62,6 @@ const int DC[4] = {0, 1, 0, -1};
 
 bool is_known_white(int v) { return v == RANGE_WHITE || v > 0; }
 
-// A decimal number read as the C library's atoi reads it (leading blanks,
-// an optional sign), held to the range of a 32-bit int.
-int32_t read_int(const char *text) {
-    const char *p = text;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT32_MAX) v = static_cast<int64_t>(INT32_MAX) + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // Sizes are kept in signed bytes: a larger number wraps.
 int8_t to_byte(int32_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v & 0xff)); }
 
@@ -135,10 +117,10 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     range_params *p = P(pp);
-    p->w = p->h = to_byte(read_int(text));
+    p->w = p->h = to_byte(decimal_value(text));
     const char *s = text;
     while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') p->h = to_byte(read_int(s + 1));
+    if (*s == 'x') p->h = to_byte(decimal_value(s + 1));
 }
 
 char *params_format(const puzzle_params *pp, bool) {
@@ -169,8 +151,8 @@ puzzle_params *settings_apply(const option_item *items) {
     const char *w = items[0].text ? items[0].text : "";
     const char *h = items[1].text ? items[1].text : "";
     range_params *p = P(params_new(0, 0));
-    p->w = to_byte(read_int(w));
-    p->h = to_byte(read_int(h));
+    p->w = to_byte(decimal_value(w));
+    p->h = to_byte(decimal_value(h));
     return reinterpret_cast<puzzle_params *>(p);
 }
 

@@ -76,24 +76,6 @@ const salad_view *V(const puzzle_view *v) { return reinterpret_cast<const salad_
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal number as atoi reads it (leading blanks, an optional sign),
-// held to the range of a 32-bit int.
-int read_int(const char *text) {
-    const char *p = text;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t v = 0;
-    while (is_digit(*p)) {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX) v = static_cast<int64_t>(INT_MAX) + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
-}
-
 char *format_int(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -173,11 +155,11 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     salad_params *p = P(pp);
     const char *s = text;
-    p->o = read_int(s);
+    p->o = decimal_value(s);
     while (is_digit(*s)) s++;
     if (*s == 'n') {
         s++;
-        p->n = read_int(s);
+        p->n = decimal_value(s);
         while (is_digit(*s)) s++;
     }
     if (*s == 'B') {
@@ -234,8 +216,8 @@ puzzle_params *settings_apply(const option_item *items) {
     puzzle_params *pp = params_default();
     salad_params *p = P(pp);
     p->mode = items[0].value == 1 ? SALAD_NUMBERS : SALAD_LETTERS;
-    p->o = items[1].text ? read_int(items[1].text) : 0;
-    p->n = items[2].text ? read_int(items[2].text) : 0;
+    p->o = items[1].text ? decimal_value(items[1].text) : 0;
+    p->n = items[2].text ? decimal_value(items[2].text) : 0;
     p->diff = items[3].value;
     return pp;
 }
@@ -854,28 +836,10 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// Reads a decimal number as "%d" does (leading white space, a sign, at least
-// one digit).  A number beyond the int range counts as unreadable.
-bool scan_int(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!is_digit(*p)) return false;
-    int64_t v = 0;
-    while (is_digit(*p)) {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX) return false;
-    }
-    *out = static_cast<int>(neg ? -v : v);
-    *pp = p;
-    return true;
-}
-
 // "x,y,c" after the move letter, as "%d,%d,%c" reads it.
 bool scan_cell_move(const char *p, int *x, int *y, char *c) {
-    if (!scan_int(&p, x) || *p++ != ',') return false;
-    if (!scan_int(&p, y) || *p++ != ',') return false;
+    if (!decimal_read(&p, x) || *p++ != ',') return false;
+    if (!decimal_read(&p, y) || *p++ != ',') return false;
     if (!*p) return false;
     *c = *p;
     return true;

@@ -69,15 +69,6 @@ const towers_view *V(const puzzle_view *v) { return reinterpret_cast<const tower
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal number as the standard conversion reads it, held to the range
-// of a 32-bit int whatever the width of long.
-int read_long(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // The run of decimal digits at *p, which must start with one; the value
 // stops growing past INT_MAX.  *p is left after the digits.
 int read_digits(const char **p) {
@@ -172,7 +163,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     towers_params *p = P(pp);
-    p->o = read_long(text);
+    p->o = decimal_value(text);
     const char *s = text;
     while (is_digit(*s)) s++;
     if (*s == 'd') {
@@ -218,7 +209,7 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    return params_new(read_long(items[0].text), items[1].value);
+    return params_new(decimal_value(items[0].text), items[1].value);
 }
 
 const char *params_check(const puzzle_params *pp, bool) {

@@ -95,38 +95,11 @@ const unequal_ui *U(const puzzle_ui *u) { return reinterpret_cast<const unequal_
 unequal_view *V(puzzle_view *v) { return reinterpret_cast<unequal_view *>(v); }
 const unequal_view *V(const puzzle_view *v) { return reinterpret_cast<const unequal_view *>(v); }
 
-// A decimal number as the standard conversion reads it, held to the range
-// of a 32-bit int whatever the width of long.
-int read_int(const char *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
-// Reads a number as "%d" does (leading white space, a sign, at least one
-// digit) and moves past it.  A number beyond the int range is unreadable.
-bool read_number(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX) return false;
-    }
-    *out = static_cast<int>(neg ? -v : v);
-    *pp = p;
-    return true;
-}
-
 // Reads "%d,%d,%d" from p.
 bool read_triple(const char *p, int v[3]) {
     for (int k = 0; k < 3; k++) {
         if (k > 0 && *p++ != ',') return false;
-        if (!read_number(&p, &v[k])) return false;
+        if (!decimal_read(&p, &v[k])) return false;
     }
     return true;
 }
@@ -188,7 +161,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     unequal_params *p = P(pp);
-    p->order = read_int(text);
+    p->order = decimal_value(text);
     const char *s = text;
     while (std::isdigit(static_cast<unsigned char>(*s))) s++;
     if (*s == 'k') {
@@ -241,7 +214,7 @@ option_item *settings_form(const puzzle_params *pp) {
 }
 
 puzzle_params *settings_apply(const option_item *items) {
-    return params_new(read_int(items[1].text), items[2].value, items[0].value);
+    return params_new(decimal_value(items[1].text), items[2].value, items[0].value);
 }
 
 const char *params_check(const puzzle_params *pp, bool) {
