@@ -15,9 +15,13 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
 #include "lib/memory.h"
+#include "lib/grid.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 
@@ -46,14 +50,10 @@ struct range_view {
     drawn_cell *drawn;
 };
 
-range_params *P(puzzle_params *p) { return reinterpret_cast<range_params *>(p); }
-const range_params *P(const puzzle_params *p) { return reinterpret_cast<const range_params *>(p); }
-range_state *S(puzzle_state *s) { return reinterpret_cast<range_state *>(s); }
-const range_state *S(const puzzle_state *s) { return reinterpret_cast<const range_state *>(s); }
-range_ui *U(puzzle_ui *u) { return reinterpret_cast<range_ui *>(u); }
-const range_ui *U(const puzzle_ui *u) { return reinterpret_cast<const range_ui *>(u); }
-range_view *V(puzzle_view *v) { return reinterpret_cast<range_view *>(v); }
-const range_view *V(const puzzle_view *v) { return reinterpret_cast<const range_view *>(v); }
+constexpr record_cast<range_params, puzzle_params> P;
+constexpr record_cast<range_state, puzzle_state> S;
+constexpr record_cast<range_ui, puzzle_ui> U;
+constexpr record_cast<range_view, puzzle_view> V;
 
 // The four directions in the order every rule walks them: down, right, up,
 // left.
@@ -97,10 +97,10 @@ const char rules[] =
     "it decides one more square.";
 
 puzzle_params *params_new(int w, int h) {
-    range_params *p = static_cast<range_params *>(safe_malloc(sizeof(range_params)));
+    range_params *p = record_new<range_params>();
     p->w = static_cast<int8_t>(w);
     p->h = static_cast<int8_t>(h);
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(5, 7); }
@@ -129,10 +129,6 @@ char *params_format(const puzzle_params *pp, bool) {
     return dup_string(buf);
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) { return params_new(P(p)->w, P(p)->h); }
-
 char *format_int(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -150,10 +146,7 @@ option_item *settings_form(const puzzle_params *pp) {
 puzzle_params *settings_apply(const option_item *items) {
     const char *w = items[0].text ? items[0].text : "";
     const char *h = items[1].text ? items[1].text : "";
-    range_params *p = P(params_new(0, 0));
-    p->w = to_byte(decimal_value(w));
-    p->h = to_byte(decimal_value(h));
-    return reinterpret_cast<puzzle_params *>(p);
+    return params_new(to_byte(decimal_value(w)), to_byte(decimal_value(h)));
 }
 
 // The short-form judgement: the sizes a grid may have at all.
@@ -215,29 +208,14 @@ void state_release(range_state *s) {
 // ("a" one cell ... "z" 26), numbers in decimal, "_" between two numbers
 // that follow each other directly.
 std::string write_desc(const int8_t *grid, int n) {
-    std::string out;
-    int run = 0;
-    bool after_number = false;
-    auto flush = [&]() {
-        while (run > 0) {
-            const int k = run > 26 ? 26 : run;
-            out += static_cast<char>('a' + k - 1);
-            run -= k;
-            after_number = false;
-        }
-    };
+    rle_writer out;
     for (int i = 0; i < n; i++) {
-        if (grid[i] > 0) {
-            flush();
-            if (after_number) out += '_';
-            out += std::to_string(grid[i]);
-            after_number = true;
-        } else {
-            run++;
-        }
+        if (grid[i] > 0)
+            out.number(grid[i]);
+        else
+            out.empty();
     }
-    flush();
-    return out;
+    return out.finish();
 }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
@@ -283,11 +261,11 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
             p++;
         }
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(S(s)));
+    return S.opaque(state_dup(S(s)));
 }
 
 void state_free(puzzle_state *s) { state_release(S(s)); }
@@ -851,33 +829,22 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     // a typed-in game may be beyond them.
     s->auto_solved = solver ? 1 : 0;
     s->completed = range_check(s, nullptr) ? 0 : 1;
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 const char *status_text(const range_state *s) {
-    if (!s->completed) return "";
-    return s->auto_solved ? "Auto-solved." : "COMPLETED!";
+    return puzzle_completion_status(s->completed, s->auto_solved);
 }
 
 // ---------------------------------------------------------------------------
 // Interface
 
-puzzle_ui *ui_create(const puzzle_state *) {
-    range_ui *ui = static_cast<range_ui *>(safe_malloc(sizeof(range_ui)));
-    ui->row = ui->col = 0;
-    ui->cursor = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
+// The cells start half a tile in from the area's top-left corner.
+grid_geometry geometry(int w, int h, int tile) { return {w, h, tile, tile / 2}; }
 
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-
-char *ui_save(const puzzle_ui *) { return nullptr; }
-
-void ui_restore(puzzle_ui *, const char *) {}
-
-void ui_after_change(puzzle_ui *, const puzzle_state *, const puzzle_state *) {}
+puzzle_ui *ui_create(const puzzle_state *) { return U.opaque(record_new<range_ui>()); }
 
 char *single_item(char letter, int row, int col) {
     std::string out;
@@ -892,10 +859,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     const int b = button & ~INPUT_MOD_2;
 
     if (input_is_press(b)) {
-        const int64_t t = V(pv)->tile;
-        if (t <= 0) return nullptr;
-        const int64_t row = (py + t - t / 2) / t - 1, col = (px + t - t / 2) / t - 1;
-        if (row < 0 || row >= s->h || col < 0 || col >= s->w) return nullptr;
+        int row, col;
+        if (!geometry(s->w, s->h, V(pv)->tile).cell_at(px, py, &col, &row)) return nullptr;
         ui->row = static_cast<int8_t>(row);
         ui->col = static_cast<int8_t>(col);
         ui->cursor = 0;
@@ -943,8 +908,7 @@ enum {
 };
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = P(pp)->w * tile + tile;
-    *h = P(pp)->h * tile + tile;
+    grid_area(P(pp)->w, P(pp)->h, tile, tile, w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int tile) { V(v)->tile = tile; }
@@ -1030,8 +994,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
 // Range keeps no play clock, so the engine never asks.
 bool game_timing_state(const puzzle_state *, puzzle_ui *) {
     std::puts("warning: game_timing_state was called (this shouldn't happen)");
@@ -1050,8 +1012,8 @@ const puzzle_ops range = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<range_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1067,11 +1029,11 @@ const puzzle_ops range = {
     nullptr,            // text_form_ready
     nullptr,            // text_form
     ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
-    nullptr,            // key_list
-    ui_after_change,    //
+    record_free,        // ui_free
+    puzzle_no_ui_save,  // ui_save
+    puzzle_no_ui_restore,       // ui_restore
+    nullptr,                    // key_list
+    puzzle_no_ui_after_change,  // ui_after_change
     input_to_move,      //
     move_apply,         //
     TILE_PREFERRED,     // tile_size_preferred
@@ -1081,8 +1043,8 @@ const puzzle_ops range = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     nullptr,            // key_lit
     outcome,            //

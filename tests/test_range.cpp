@@ -13,7 +13,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/range.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
+#include "tests/puzzle_fixture.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::string generate(const char *size, const char *seed) {
     return desc;
 }
 
-struct game : puzzle_game {
-    game(const char *size, const char *desc) : puzzle_game(range, size, desc) {}
+struct game : played_game {
+    game(const char *size, const char *desc) : played_game(range, size, desc, T) {}
     const range_state *st() const { return rs(s); }
     int w() const { return st()->w; }
     // One character per cell: '.' undecided, 'o' dotted, '#' black, '*' a number.
@@ -355,48 +355,33 @@ TEST(RangeSolve, PartialOrImpossibleTypedGames) {
 // ---------------------------------------------------------------------------
 // Interface
 
-struct interface_game : game {
-    puzzle_ui *ui;
-    puzzle_view *view;
-    interface_game(const char *size, const char *desc) : game(size, desc) {
-        ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, p, T);
-    }
-    ~interface_game() {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
-    std::string input(int x, int y, int button) {
-        char *m = ops.input_to_move(s, ui, view, x, y, button, false);
-        EXPECT_NE(m, UI_UPDATE);
-        return text_of(m);
-    }
-    std::string press_cell(int r, int c, int button) {
-        return input(c * T + T / 2 + T / 2, r * T + T / 2 + T / 2, button);
-    }
-};
+// The cells of a game with 32-pixel tiles start 16 pixels in.
+std::string press_cell(game &g, int r, int c, int button) {
+    const std::string m = g.input(c * T + T / 2 + T / 2, r * T + T / 2 + T / 2, button);
+    EXPECT_NE(m, UI_UPDATE_TEXT);
+    return m;
+}
 
 TEST(RangeInterface, PressesCycleCellsAndMarkNumbers) {
-    interface_game g("5x7", "c3c9c6a7c8c7a7c9c7c");
+    game g("5x7", "c3c9c6a7c8c7a7c9c7c");
     const char *primary[] = {"B,0,1", "W,0,1", "E,0,1", "B,0,1"};
     for (const char *want : primary) {
-        const std::string m = g.press_cell(0, 1, INPUT_PRESS_PRIMARY);
+        const std::string m = press_cell(g, 0, 1, INPUT_PRESS_PRIMARY);
         EXPECT_EQ(m, want);
         ASSERT_TRUE(g.play(m));
     }
     ASSERT_TRUE(g.play("E,0,1"));
     const char *secondary[] = {"W,0,1", "B,0,1", "E,0,1"};
     for (const char *want : secondary) {
-        const std::string m = g.press_cell(0, 1, INPUT_PRESS_SECONDARY | INPUT_MOD_2);
+        const std::string m = press_cell(g, 0, 1, INPUT_PRESS_SECONDARY | INPUT_MOD_2);
         EXPECT_EQ(m, want);
         ASSERT_TRUE(g.play(m));
     }
-    EXPECT_EQ(g.press_cell(0, 3, INPUT_PRESS_PRIMARY), "D,0,3");
-    EXPECT_EQ(g.press_cell(6, 1, INPUT_PRESS_SECONDARY), "D,6,1");
-    EXPECT_EQ(g.press_cell(6, 4, INPUT_PRESS_MIDDLE), "(null)");
-    EXPECT_EQ(g.press_cell(6, 4, INPUT_DRAG_PRIMARY), "(null)");
-    EXPECT_EQ(g.press_cell(6, 4, INPUT_RELEASE_PRIMARY), "(null)");
+    EXPECT_EQ(press_cell(g, 0, 3, INPUT_PRESS_PRIMARY), "D,0,3");
+    EXPECT_EQ(press_cell(g, 6, 1, INPUT_PRESS_SECONDARY), "D,6,1");
+    EXPECT_EQ(press_cell(g, 6, 4, INPUT_PRESS_MIDDLE), "(null)");
+    EXPECT_EQ(press_cell(g, 6, 4, INPUT_DRAG_PRIMARY), "(null)");
+    EXPECT_EQ(press_cell(g, 6, 4, INPUT_RELEASE_PRIMARY), "(null)");
 
     // Presses in the border or beyond the grid give nothing.
     const int outside[][2] = {{5, 40}, {40, 5}, {5 * T + T / 2, 40}, {40, 7 * T + T / 2},
@@ -411,7 +396,7 @@ TEST(RangeInterface, HintGivesTheFirstDeduction) {
     for (const char *size : PRESETS) {
         SCOPED_TRACE(size);
         const std::string desc = generate(size, "1");
-        interface_game g(size, desc.c_str());
+        game g(size, desc.c_str());
         const char *error;
         const std::string solve = g.solve(&error);
         const size_t next = solve.find_first_of("BW", 2);
@@ -422,7 +407,7 @@ TEST(RangeInterface, HintGivesTheFirstDeduction) {
         EXPECT_EQ(g.input(0, 0, 'h'), "(null)");  // nothing left to decide
     }
     // A position that already breaks a rule gets no hint.
-    interface_game g("5x7", "c3c9c6a7c8c7a7c9c7c");
+    game g("5x7", "c3c9c6a7c8c7a7c9c7c");
     ASSERT_TRUE(g.play("B,0,0B,0,1"));
     EXPECT_EQ(g.input(0, 0, 'h'), "(null)");
 }
@@ -430,21 +415,13 @@ TEST(RangeInterface, HintGivesTheFirstDeduction) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-struct drawn_game : recording_canvas {
-    interface_game g;
-    explicit drawn_game(const char *desc) : recording_canvas(&ops), g("5x7", desc) {}
-    void redraw() {
-        rec.calls.clear();
-        ops.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);
-    }
-    // The fill_rect calls in one colour.
-    std::vector<std::vector<int>> fills(int colour) const {
-        std::vector<std::vector<int>> out;
-        for (const drawn_call &d : rec.calls)
-            if (d.op == "fill_rect" && d.args[4] == colour) out.push_back(d.args);
-        return out;
-    }
-};
+// The fill_rect calls of one colour.
+std::vector<std::vector<int>> fills(const game &g, int colour) {
+    std::vector<std::vector<int>> out;
+    for (const std::vector<int> &args : g.calls("fill_rect"))
+        if (args[4] == colour) out.push_back(args);
+    return out;
+}
 
 TEST(RangeDrawing, SizesDotsNumbersAndErrors) {
     int w, h;
@@ -454,12 +431,12 @@ TEST(RangeDrawing, SizesDotsNumbersAndErrors) {
     EXPECT_EQ(h, 256);
     ops.params_free(p);
 
-    drawn_game d("c3c9c6a7c8c7a7c9c7c");
+    game d("5x7", "c3c9c6a7c8c7a7c9c7c");
     d.redraw();
-    EXPECT_EQ(d.rec.count("polygon"), 35);  // every cell's outline
-    EXPECT_EQ(d.rec.first_outside(w, h), "");
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 35);  // every cell's outline
+    EXPECT_EQ(d.drawn.rec.first_outside(w, h), "");
     int numbers = 0;
-    for (const drawn_call &call : d.rec.calls) {
+    for (const drawn_call &call : d.drawn.rec.calls) {
         if (call.op != "text") continue;
         numbers++;
         EXPECT_EQ(call.args[2], FONT_VARIABLE_BOLD);
@@ -467,48 +444,48 @@ TEST(RangeDrawing, SizesDotsNumbersAndErrors) {
         EXPECT_EQ(call.args[4], ALIGN_HCENTRE | ALIGN_VCENTRE);
     }
     EXPECT_EQ(numbers, 9);
-    EXPECT_EQ(d.rec.statuses.back(), "");
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "");
 
     // Only changed cells are drawn again: a dot, 4 pixels wide and centred.
-    ASSERT_TRUE(d.g.play("W,0,0"));
+    ASSERT_TRUE(d.play("W,0,0"));
     d.redraw();
-    EXPECT_EQ(d.rec.count("polygon"), 1);
-    const std::vector<std::vector<int>> dots = d.fills(1);
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 1);
+    const std::vector<std::vector<int>> dots = fills(d, 1);
     ASSERT_EQ(dots.size(), 1u);
     EXPECT_EQ(dots[0], (std::vector<int>{16 + 16 - 2, 16 + 16 - 2, 4, 4, 1}));
 
     // Black neighbours: each black cell shows a grey ring.
-    ASSERT_TRUE(d.g.play("B,0,1B,0,2"));
+    ASSERT_TRUE(d.play("B,0,1B,0,2"));
     d.redraw();
-    const std::vector<std::vector<int>> grey = d.fills(2);
+    const std::vector<std::vector<int>> grey = fills(d, 2);
     ASSERT_EQ(grey.size(), 2u);
     const int x = 1 * T + T / 2;
     EXPECT_EQ(grey[0], (std::vector<int>{x + 1 + 2, 16 + 1 + 2, 25, 25, 2}));
 
     // A number that sees too many white cells is grey all over; one marked
     // done is drawn light.
-    ASSERT_TRUE(d.g.play("W,0,1W,0,2D,0,3"));
+    ASSERT_TRUE(d.play("W,0,1W,0,2D,0,3"));
     d.redraw();
     const int nx = 3 * T + T / 2;
-    const std::vector<std::vector<int>> number_fills = d.fills(2);
+    const std::vector<std::vector<int>> number_fills = fills(d, 2);
     ASSERT_EQ(number_fills.size(), 1u);
     EXPECT_EQ(number_fills[0], (std::vector<int>{nx + 1, 16 + 1, T - 1, T - 1, 2}));
     bool done_drawn = false;
-    for (const drawn_call &call : d.rec.calls)
+    for (const drawn_call &call : d.drawn.rec.calls)
         if (call.op == "text" && call.text == "3") done_drawn = call.args[5] == 4;
     EXPECT_TRUE(done_drawn);
 }
 
 TEST(RangeDrawing, StatusTexts) {
-    drawn_game d("c3c9c6a7c8c7a7c9c7c");
+    game d("5x7", "c3c9c6a7c8c7a7c9c7c");
     const char *error;
-    const std::string solve = d.g.solve(&error);
-    ASSERT_TRUE(d.g.play(solve));
+    const std::string solve = d.solve(&error);
+    ASSERT_TRUE(d.play(solve));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "Auto-solved.");
-    ASSERT_TRUE(d.g.play("D,0,3"));
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "Auto-solved.");
+    ASSERT_TRUE(d.play("D,0,3"));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "COMPLETED!");
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "COMPLETED!");
 }
 
 }  // namespace
