@@ -85,10 +85,24 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
-// The outcome a solve move leaves.  Mines' solve move lays the board open
-// (every mine flagged, every other square opened) without counting as a win,
-// and after a death only shows the mines: the game goes on either way.
-int solve_outcome(const puzzle_ops *ops) { return std::strcmp(ops->title, "Mines") == 0 ? 0 : 1; }
+// Puzzles whose solve move leaves an outcome other than 1, one row each,
+// with the reason.
+const struct {
+    const char *title;
+    int outcome;
+} solve_outcomes[] = {
+    // Mines' solve move lays the board open (every mine flagged, every other
+    // square opened) without counting as a win, and after a death only shows
+    // the mines: the game goes on either way.
+    {"Mines", 0},
+};
+
+// The outcome a solve move leaves.
+int solve_outcome(const puzzle_ops *ops) {
+    for (const auto &row : solve_outcomes)
+        if (std::strcmp(ops->title, row.title) == 0) return row.outcome;
+    return 1;
+}
 
 // Presets whose games start empty, waiting for the player to type a puzzle
 // in: until then there is nothing to solve, and solving must be refused.
