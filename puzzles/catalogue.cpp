@@ -13,6 +13,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &solo,
     &towers,
     &unequal,
+    &vorovu,
     &zizerar,
     nullptr,
 };
