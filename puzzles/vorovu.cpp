@@ -646,12 +646,15 @@ struct solver {
                 const int edges = bit_count(e);
                 if (edges == 2) {
                     full++;
-                } else if (edges == 1 && (e & along)) {
+                    continue;
+                }
+                if (edges == 1 && (e & along)) {
                     cell(i) |= SCRATCH;
                     loose++;
                     marked = i;
-                    if (!(notrack_edges(cell(i)) & static_cast<uint32_t>(l.perp))) open++;
                 }
+                // A square the track could still cross the line through.
+                if (!(notrack_edges(cell(i)) & static_cast<uint32_t>(l.perp))) open++;
             }
             const int r = l.clue - full;
             if (r < loose) {
@@ -1510,6 +1513,8 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const int T = 6 * v->unit, B = T / 8;
 
     canvas_set_status(cv, status_text(s));
+    // A tile size below 6 pixels leaves nothing to draw.
+    if (T <= 0) return;
 
     const bool full = !v->started;
     if (full) {
