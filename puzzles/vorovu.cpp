@@ -734,7 +734,7 @@ struct solver {
                 for (int d : {VOROVU_D, VOROVU_R}) {
                     if (d == VOROVU_D ? y == h - 1 : x == w - 1) continue;
                     const int j = d == VOROVU_D ? i + w : i + 1;
-                    if (graphloop_edge_on_loop(loops, i, j)) continue;
+                    if (!undecided(i, d) || graphloop_edge_on_loop(loops, i, j)) continue;
                     uf_reset(uf.data(), n);
                     for (int k = 0; k < n; k++) {
                         if (k % w < w - 1 && undecided(k, VOROVU_R) && !(k == i && d == VOROVU_R))
@@ -752,8 +752,7 @@ struct solver {
                             if (!inside(nx, ny) || uf_find(uf.data(), ny * w + nx) != root) ends++;
                         }
                     }
-                    set_edge(i, d, ends % 2 == 1);
-                    changed++;
+                    changed += set_edge(i, d, ends % 2 == 1);
                 }
             }
         graphloop_free(loops);
