@@ -331,7 +331,9 @@ TEST(VorovuCompletion, SquaresJoinOnlyInsideTheGrid) {
     // A and B are not joined, so no square is marked: strays are looked
     // for only on a track that joins them.
     for (int i = 0; i < 16; i++)
-        if (track_edges(g.st()->cells[i])) EXPECT_EQ(g.st()->cells[i] & VOROVU_ERROR, 0u) << i;
+        if (track_edges(g.st()->cells[i])) {
+            EXPECT_EQ(g.st()->cells[i] & VOROVU_ERROR, 0u) << i;
+        }
 
     // The same on the solver's side: its verdict on the grid is "solved",
     // but a solve is taken only from a position that passes the full test.
@@ -363,7 +365,9 @@ TEST(VorovuSolver, GridsThatNeedEachLevel) {
             const solved s = solve_copy(g.s, level);
             EXPECT_EQ(s.result, level >= r.level ? 1 : 0) << "level " << level;
             EXPECT_LE(s.used, level);
-            if (level >= r.level) EXPECT_EQ(s.used, r.level);
+            if (level >= r.level) {
+                EXPECT_EQ(s.used, r.level);
+            }
         }
         // A level below 0 runs no rules.
         const solved none = solve_copy(g.s, -1);
@@ -497,7 +501,9 @@ TEST(VorovuGenerator, DescriptionsKeepTheirPromises) {
             for (int k = 0; k + 1 < w + h; k++) EXPECT_FALSE(c[k] == 1 && c[k + 1] == 1);
             // Exactly the level.
             const solved lower = solve_copy(g.s, r.level - 1);
-            if (r.level > 0) EXPECT_NE(lower.result, 1);
+            if (r.level > 0) {
+                EXPECT_NE(lower.result, 1);
+            }
             const solved at = solve_copy(g.s, r.level);
             EXPECT_EQ(at.result, 1);
             EXPECT_EQ(at.used, r.level);
