@@ -550,15 +550,21 @@ struct solver {
         return changed;
     }
 
+    // The track marks (t) and no-track marks (e) of a line.
+    void count_marks(const line &l, int *t, int *e) {
+        *t = *e = 0;
+        for (int m = 0, i = l.start; m < l.length; m++, i += l.step) {
+            if (cell(i) & TRACK) ++*t;
+            if (cell(i) & NOTRACK) ++*e;
+        }
+    }
+
     int count_rule() {
         int changed = 0;
         for (int k = 0; k < line_count(s); k++) {
             const line l = line_of(s, k);
-            int t = 0, e = 0;
-            for (int m = 0, i = l.start; m < l.length; m++, i += l.step) {
-                if (cell(i) & TRACK) t++;
-                if (cell(i) & NOTRACK) e++;
-            }
+            int t, e;
+            count_marks(l, &t, &e);
             for (int m = 0, i = l.start; m < l.length; m++, i += l.step) {
                 if (t == l.clue && !(cell(i) & TRACK)) changed += set_mark(i, false);
                 if (e == l.length - l.clue && !(cell(i) & NOTRACK)) changed += set_mark(i, true);
@@ -585,9 +591,8 @@ struct solver {
                 }
             for (int k = 0; k < line_count(s) && !early; k++) {
                 const line l = line_of(s, k);
-                int t = 0;
-                for (int m = 0, i = l.start; m < l.length; m++, i += l.step)
-                    if (cell(i) & TRACK) t++;
+                int t, e;
+                count_marks(l, &t, &e);
                 if (t < l.clue) early = 1;
             }
             return early == 1;
@@ -705,11 +710,8 @@ struct solver {
         int changed = 0;
         for (int k = 0; k < line_count(s); k++) {
             const line l = line_of(s, k);
-            int t = 0, e = 0;
-            for (int m = 0, i = l.start; m < l.length; m++, i += l.step) {
-                if (cell(i) & TRACK) t++;
-                if (cell(i) & NOTRACK) e++;
-            }
+            int t, e;
+            count_marks(l, &t, &e);
             const bool need_track = l.clue - t == 1;
             const bool need_empty = with_empty && l.length - l.clue - e == 1;
             if ((!need_track && !need_empty) || l.length <= 1) continue;
