@@ -183,6 +183,10 @@ const char *params_check(const puzzle_params *pp, bool) {
     const vorovu_params *p = P(pp);
     if (p->w < MIN_SIDE || p->h < MIN_SIDE) return "Width and height must both be at least four";
     if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must both be at most 16";
+    // No parameter text gives another level, but a settings form can hold
+    // any choice index, and the generator would look for ever for a puzzle
+    // of a level that no rule has.
+    if (p->diff < VOROVU_EASY || p->diff > VOROVU_HARD) return "Unknown difficulty level";
     return nullptr;
 }
 

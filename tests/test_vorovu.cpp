@@ -138,6 +138,11 @@ TEST(VorovuParams, PresetsAndSettingsForm) {
     EXPECT_STREQ(form[3].name, "Disallow consecutive 1 clues");
     EXPECT_FALSE(option_toggle(form[3]));
     EXPECT_EQ(form[4].type, OPT_END);
+    // A choice index past the list is a level the generator cannot make.
+    form[2].value = 3;
+    puzzle_params *bad = ops.settings_apply(form);
+    EXPECT_STREQ(ops.params_check(bad, true), "Unknown difficulty level");
+    ops.params_free(bad);
     form[2].value = 2;
     option_set_toggle(form[3], true);
     puzzle_params *q = ops.settings_apply(form);
