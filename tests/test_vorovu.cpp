@@ -30,7 +30,7 @@ bool takes_rail(uint32_t c) {
     return !(c & (VOROVU_NOTRACK | VOROVU_CLUE)) && (e & (e - 1)) == 0;
 }
 
-// The spec's own small example: A beside row 0, B under column 1; the
+// A small example: A beside row 0, B under column 1; the
 // track runs (0,0) -> (1,0) and down column 1.
 const char EXAMPLE[] = "5lAb,1,S4,0,0,S2,1,1,1";
 
