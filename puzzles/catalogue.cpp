@@ -13,6 +13,8 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &solo,
     &towers,
     &unequal,
+    &vorovu,
+    &zizerar,
     nullptr,
 };
 

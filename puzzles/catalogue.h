@@ -14,6 +14,8 @@ extern const puzzle_ops salad;
 extern const puzzle_ops solo;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
+extern const puzzle_ops vorovu;
+extern const puzzle_ops zizerar;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];

@@ -11,6 +11,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
+#include "puzzles/zizerar.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
@@ -85,23 +86,60 @@ void random_input_burst(const puzzle_ops *ops, const puzzle_params *p, const puz
     rng_free(r);
 }
 
+// Zizerar's tiles read 1, 2, 3, ... with the gap last.
+bool zizerar_in_order(const puzzle_state *ps) {
+    const zizerar_state *s = reinterpret_cast<const zizerar_state *>(ps);
+    for (int i = 0; i < s->n - 1; i++)
+        if (s->tiles[i] != i + 1) return false;
+    return s->tiles[s->n - 1] == 0;
+}
+
 // Puzzles whose solve move leaves an outcome other than 1, one row each,
-// with the reason.
-const struct {
+// with the reason.  Where the solve move only shows the way, the row also
+// names the key that plays the next hinted move and the test of the
+// position those moves lead to.
+struct solve_outcome_row {
     const char *title;
     int outcome;
-} solve_outcomes[] = {
+    int hint_key;  // 0 for none
+    bool (*finished)(const puzzle_state *s);
+};
+
+const solve_outcome_row solve_outcomes[] = {
     // Mines' solve move lays the board open (every mine flagged, every other
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.
-    {"Mines", 0},
+    {"Mines", 0, 0, nullptr},
+    // Zizerar's solve move solves nothing: it turns on hints for the rest
+    // of the game, which is then never counted as won.  Its 'h' key slides
+    // the hinted tile; following the hints reaches the solved order.
+    {"Zizerar", 0, 'h', zizerar_in_order},
 };
+
+const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
+    for (const auto &row : solve_outcomes)
+        if (std::strcmp(ops->title, row.title) == 0) return &row;
+    return nullptr;
+}
 
 // The outcome a solve move leaves.
 int solve_outcome(const puzzle_ops *ops) {
-    for (const auto &row : solve_outcomes)
-        if (std::strcmp(ops->title, row.title) == 0) return row.outcome;
-    return 1;
+    const solve_outcome_row *row = solve_outcome_of(ops);
+    return row ? row->outcome : 1;
+}
+
+// After a solve move that only shows the way: the hint key, pressed until
+// it makes no more moves, finishes the game, and the outcome stays.
+void follow_hints(controller *c) {
+    const solve_outcome_row *row = solve_outcome_of(controller_puzzle(c));
+    if (!row || !row->hint_key) return;
+    for (int i = 0; i < 20000; i++) {
+        const int n = controller_history_count(c);
+        controller_handle_input(c, 0, 0, row->hint_key, false);
+        if (controller_history_count(c) == n) break;
+    }
+    EXPECT_TRUE(row->finished(controller_current_state(c)));
+    EXPECT_EQ(controller_outcome(c), row->outcome);
 }
 
 // Presets whose games start empty, waiting for the player to type a puzzle
@@ -173,10 +211,12 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
                 const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), solved);
+                follow_hints(c);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), solved);
+                follow_hints(c);
             }
             ops->params_free(p);
             controller_destroy(c);

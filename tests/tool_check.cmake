@@ -33,3 +33,19 @@ file(WRITE ${WORK}/hex.sav "${hex}")
 expect_output("^title Clusters states 2 position 2 outcome 0\n$" 0 load ${WORK}/hex.sav)
 file(WRITE ${WORK}/bad.sav "SAVEFILE:9:Tessivane\nVERSION :1:2\n")
 expect_output("^Cannot handle this version of the saved game file format\n$" 1 load ${WORK}/bad.sav)
+
+# Key presses, and an environment setting read at the first arrow key: by
+# default an arrow slides the tile beside the gap its way; with a value
+# beginning with y or Y, the gap moves its way.
+function(expect_keys env expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${EMULATOR} ${TOOL} ${ARGN}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc STREQUAL "0" OR NOT out STREQUAL "${expected}")
+    message(FATAL_ERROR "${env} tessivane-tool ${ARGN}: exit ${rc}, printed\n${out}${err}")
+  endif()
+endfunction()
+set(gap_below_middle keys Zizerar 3x3 1,2,3,4,5,6,7,0,8)
+expect_keys(ZIZERAR_INVERT_CURSOR=no "-\nM1,1\nM2,1\n" ${gap_below_middle} up down left)
+expect_keys(ZIZERAR_INVERT_CURSOR=yes "-\nM1,1\nM2,1\n" ${gap_below_middle} down up right)
+expect_keys(ZIZERAR_INVERT_CURSOR=Y "M1,1\n" ${gap_below_middle} up)
+expect_output("no key called sideways" 2 ${gap_below_middle} sideways)

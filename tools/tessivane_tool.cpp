@@ -30,6 +30,9 @@ int usage() {
                  "  check TITLE PARAMS DESC         ok, or why the description is refused\n"
                  "  solve TITLE PARAMS DESC         the solve move and the outcome it gives\n"
                  "  load FILE                       read a saved game (raw or hexadecimal)\n"
+                 "  keys TITLE PARAMS DESC KEY...   what each key press gives, one line a key,\n"
+                 "                                  moves applied: up, down, left, right,\n"
+                 "                                  select, select2, or a character\n"
                  "  time TITLE PARAMS [N]           generation times over N seeds (20):\n"
                  "                                  median and worst in milliseconds\n";
     return 2;
@@ -206,6 +209,70 @@ int cmd_solve(const char *title, const char *ptext, const char *desc) {
     return status;
 }
 
+// A key named on the command line: the four arrows, the two select codes,
+// or one character as itself; 0 for anything else.
+int key_code(const std::string &name) {
+    static const std::pair<const char *, int> names[] = {
+        {"up", INPUT_CURSOR_UP},   {"down", INPUT_CURSOR_DOWN}, {"left", INPUT_CURSOR_LEFT},
+        {"right", INPUT_CURSOR_RIGHT}, {"select", INPUT_SELECT}, {"select2", INPUT_SELECT_ALT}};
+    for (const auto &n : names)
+        if (name == n.first) return n.second;
+    return name.size() == 1 ? static_cast<unsigned char>(name[0]) : 0;
+}
+
+// Plays key presses on the first position of a description, straight
+// through the puzzle's table (at the preferred tile size, no drawing): one
+// line per key, the move it gives ("-" for none, "ui" for an interface
+// change only); each move is applied before the next key.
+int cmd_keys(const char *title, const char *ptext, const char *desc, char **keys, int n) {
+    const puzzle_ops *ops;
+    puzzle_params *p;
+    if (!game_args(title, ptext, &ops, &p)) return 2;
+    if (const char *err = ops->desc_check(p, desc)) {
+        std::cout << err << "\n";
+        ops->params_free(p);
+        return 1;
+    }
+    puzzle_state *s = ops->state_create(nullptr, p, desc);
+    puzzle_ui *ui = ops->ui_create(s);
+    puzzle_view *view = ops->view_create(nullptr, s);
+    ops->view_set_tile(nullptr, view, p, ops->tile_size_preferred);
+    int status = 0;
+    for (int i = 0; i < n; i++) {
+        const int code = key_code(keys[i]);
+        if (!code) {
+            std::cerr << "no key called " << keys[i] << "\n";
+            status = 2;
+            break;
+        }
+        char *move = ops->input_to_move(s, ui, view, 0, 0, code, false);
+        if (!move) {
+            std::cout << "-\n";
+        } else if (move == UI_UPDATE) {
+            std::cout << "ui\n";
+        } else {
+            std::cout << move << "\n";
+            puzzle_state *t = ops->move_apply(s, move);
+            safe_free(move);
+            if (!t) {
+                std::cout << "the move does not apply\n";
+                status = 1;
+                break;
+            }
+            if (t != s) {
+                ops->ui_after_change(ui, s, t);
+                ops->state_free(s);
+                s = t;
+            }
+        }
+    }
+    ops->view_free(nullptr, view);
+    ops->ui_free(ui);
+    ops->state_free(s);
+    ops->params_free(p);
+    return status;
+}
+
 // A saved game as the configuration file keeps it (lower-case hexadecimal)
 // is decoded; anything else is read as it is.
 std::string decode_if_hex(const std::string &text) {
@@ -282,6 +349,7 @@ int main(int argc, char **argv) {
     if (cmd == "check" && argc == 5) return cmd_check(argv[2], argv[3], argv[4]);
     if (cmd == "solve" && argc == 5) return cmd_solve(argv[2], argv[3], argv[4]);
     if (cmd == "load" && argc == 3) return cmd_load(argv[2]);
+    if (cmd == "keys" && argc >= 6) return cmd_keys(argv[2], argv[3], argv[4], argv + 5, argc - 5);
     if (cmd == "time" && (argc == 4 || argc == 5))
         return cmd_time(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 20);
     return usage();

@@ -50,6 +50,13 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // A track through all but five squares of the first preset's grid:
+    // rails and sleepers, few crosses; drawn large so that the curves stay
+    // round.
+    {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Two slides from the end, in hint mode: the tiles nearly in order and
+    // the next one to slide shown in grey.
+    {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
