@@ -1399,14 +1399,6 @@ float *colour_table(void *, int *n) {
     return colours;
 }
 
-// The first of a fancy and a plain way of writing a symbol that the front
-// end can show.
-char *pick_symbol(canvas *cv, const char *fancy, const char *plain) {
-    const char *texts[2] = {fancy, plain};
-    char *t = canvas_pick_text(cv, texts, 2);
-    return t ? t : dup_string(plain);
-}
-
 puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {
     const int o = S(ps)->o, n = o * o;
     keen_view *v = static_cast<keen_view *>(safe_malloc(sizeof(keen_view)));
