@@ -685,8 +685,7 @@ std::string encode_desc(const mathrax_state *s) {
             grid.empty();
             continue;
         }
-        const char digit[2] = {static_cast<char>('0' + s->digits[i]), '\0'};
-        grid.text(digit);
+        grid.symbol(static_cast<char>('0' + s->digits[i]));
     }
     rle_writer clues;
     for (int i = 0; i < (o - 1) * (o - 1); i++) {
