@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/puzzle_defaults.h"
+#include "lib/digit_entry.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/uf.h"
@@ -104,7 +106,7 @@ const char *const symmetry_codes[8] = {"a", "r2", "r4", "m2", "md2", "m4", "md4"
 const char *const difficulty_codes[6] = {"dt", "db", "di", "da", "de", "du"};
 
 solo_params *params_new() {
-    solo_params *p = static_cast<solo_params *>(safe_malloc(sizeof(solo_params)));
+    solo_params *p = record_new<solo_params>();
     p->c = 3;
     p->r = 3;
     p->symmetry = 0;
@@ -114,7 +116,7 @@ solo_params *params_new() {
     return p;
 }
 
-puzzle_params *params_default() { return reinterpret_cast<puzzle_params *>(params_new()); }
+puzzle_params *params_default() { return solo_P.opaque(params_new()); }
 
 bool preset_at(int i, char **title, puzzle_params **params) {
     struct preset {
@@ -146,7 +148,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     p->killer = e.killer;
     p->manual = e.manual;
     *title = dup_string(e.title);
-    *params = reinterpret_cast<puzzle_params *>(p);
+    *params = solo_P.opaque(p);
     return true;
 }
 
@@ -228,14 +230,6 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(out.c_str());
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) {
-    solo_params *q = static_cast<solo_params *>(safe_malloc(sizeof(solo_params)));
-    *q = *solo_P(p);
-    return reinterpret_cast<puzzle_params *>(q);
-}
-
 const char symmetry_names[] =
     ":None:2-way rot:4-way rot:2-way mirror:2-way diag mirror:4-way mirror:4-way diag mirror:"
     "8-way mirror";
@@ -274,7 +268,7 @@ puzzle_params *settings_apply(const option_item *items) {
     p->symmetry = items[6].value;
     p->difficulty = items[7].value;
     p->killer_level = SOLO_KDIFF_HOUSE_SUMS;
-    return reinterpret_cast<puzzle_params *>(p);
+    return solo_P.opaque(p);
 }
 
 // On these small grids a strong symmetry leaves only a handful of cell
@@ -751,7 +745,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
             s->cages->nr_blocks = area;
             solo_blocks_fill(s->cages);
         }
-        return reinterpret_cast<puzzle_state *>(s);
+        return solo_S.opaque(s);
     }
     const char *d = desc;
     grid_read(&d, s->grid, area);
@@ -769,7 +763,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
         if (*d == ',') d++;
         grid_read(&d, s->sums, area);
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return solo_S.opaque(s);
 }
 
 solo_state *state_dup(const solo_state *s) {
@@ -793,7 +787,7 @@ solo_state *state_dup(const solo_state *s) {
 }
 
 puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(solo_S(s)));
+    return solo_S.opaque(state_dup(solo_S(s)));
 }
 
 void state_release(solo_state *s) {
@@ -935,7 +929,7 @@ puzzle_state *end_entry(const solo_state *s) {
     safe_free(desc);
     solo_state *t = state_dup(s);
     t->entry_done = true;
-    return reinterpret_cast<puzzle_state *>(t);
+    return solo_S.opaque(t);
 }
 
 puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
@@ -960,7 +954,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
             t->cheated = false;
             solo_check_complete(t);
         }
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'S') {
@@ -975,7 +969,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         solo_state *t = state_dup(s);
         std::memcpy(t->grid, digits.data(), static_cast<size_t>(area));
         t->completed = t->cheated = true;
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'M' || letter == '+' || letter == '-') {
@@ -993,26 +987,24 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
                         marks[n - 1] = 0;
                 }
             }
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'Y') return end_entry(s);
     return nullptr;
 }
 
-int outcome(const puzzle_state *s) { return solo_S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) {
+    return solo_S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING;
+}
 
 bool game_timing_state(const puzzle_state *s, puzzle_ui *) { return !solo_S(s)->completed; }
-
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
 
 }  // namespace
 
 const char *solo_status_text(const solo_state *s) {
     if (s->manual && !s->entry_done) return "Enter numbers; click + or - button when finished";
-    if (s->cheated) return "Auto-solved.";
-    if (s->completed) return "COMPLETED!";
-    return "";
+    return puzzle_completion_status(s->completed, s->cheated);
 }
 
 const puzzle_ops solo = {
@@ -1025,8 +1017,8 @@ const puzzle_ops solo = {
     nullptr,               // preset_tree
     params_parse,          //
     params_format,         //
-    params_free,           //
-    params_copy,           //
+    record_free,           // params_free
+    record_copy<solo_params, puzzle_params>,  // params_copy
     1,                     // has_settings
     settings_form,         //
     settings_apply,        //
@@ -1041,10 +1033,10 @@ const puzzle_ops solo = {
     0,                     // has_text_form
     nullptr,               // text_form_ready
     nullptr,               // text_form
-    solo_ui_create,        //
-    solo_ui_free,          //
-    solo_ui_save,          //
-    solo_ui_restore,       //
+    digit_entry_ui_create,  // ui_create
+    record_free,           // ui_free
+    puzzle_no_ui_save,     // ui_save
+    puzzle_no_ui_restore,  // ui_restore
     solo_key_list,         //
     solo_ui_after_change,  //
     solo_input_to_move,    //
@@ -1056,8 +1048,8 @@ const puzzle_ops solo = {
     solo_view_create,      //
     solo_view_free,        //
     solo_view_redraw,      //
-    no_duration,           // anim_duration
-    no_duration,           // flash_duration
+    puzzle_no_duration,    // anim_duration
+    puzzle_no_duration,    // flash_duration
     nullptr,               // cursor_box
     solo_key_lit,          //
     outcome,               //
