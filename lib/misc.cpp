@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,20 @@ bool decimal_read(const char **pp, int *out) {
     *out = static_cast<int>(neg ? -v : v);
     *pp = p;
     return true;
+}
+
+bool decimal_read_list(const char *p, int *out, int count) {
+    for (int i = 0; i < count; i++) {
+        if (i > 0 && *p++ != ',') return false;
+        if (!decimal_read(&p, &out[i])) return false;
+    }
+    return true;
+}
+
+char *decimal_text(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return dup_string(buf);
 }
 
 int decimal_value(const char *text, const char **end) {

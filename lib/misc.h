@@ -21,6 +21,12 @@ bool decimal_read(const char **pp, int *out);
 // held to the range of a 32-bit int whatever the width of long; *end, when
 // asked for, is left after what was read.
 int decimal_value(const char *text, const char **end = nullptr);
+// Reads count numbers separated by single commas, each as decimal_read
+// reads it ("3,-1,12"); what follows the last is not looked at.  False
+// when one is missing or lies beyond the int range.
+bool decimal_read_list(const char *p, int *out, int count);
+// The decimal text of v, new.
+char *decimal_text(int v);
 
 char *hex_encode(const unsigned char *bytes, int len);
 // Reads exactly 2 * len characters; non-digits count as 0.

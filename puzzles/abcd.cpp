@@ -91,12 +91,6 @@ const char *skip_digits(const char *p) {
     return p;
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -167,9 +161,9 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const abcd_params *p = P(pp);
     option_item *items = safe_array<option_item>(6);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[2] = {"Letters", OPT_TEXT, format_int(p->n), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
+    items[2] = {"Letters", OPT_TEXT, decimal_text(p->n), 0};
     items[3] = {"Remove clues", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[3], p->remove_clues);
     items[4] = {"Allow diagonal touching", OPT_TOGGLE, nullptr, 0};

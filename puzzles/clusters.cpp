@@ -51,12 +51,6 @@ constexpr record_cast<clusters_state, puzzle_state> S;
 constexpr record_cast<clusters_ui, puzzle_ui> U;
 constexpr record_cast<clusters_view, puzzle_view> V;
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -115,8 +109,8 @@ char *params_format(const puzzle_params *pp, bool) {
 
 option_item *settings_form(const puzzle_params *pp) {
     option_item *items = safe_array<option_item>(3);
-    items[0] = {"Width", OPT_TEXT, format_int(P(pp)->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(P(pp)->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(P(pp)->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(P(pp)->h), 0};
     items[2] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }

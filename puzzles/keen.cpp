@@ -1266,27 +1266,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// Reads "%d" at *p (blanks, a sign, digits) into *out, within the int range.
-bool read_number(const char **p, int *out) {
-    const char *q = *p;
-    while (std::isspace(static_cast<unsigned char>(*q))) q++;
-    bool negative = false;
-    if (*q == '-' || *q == '+') negative = *q++ == '-';
-    if (*q < '0' || *q > '9') return false;
-    int64_t v = read_digits(&q, static_cast<int64_t>(INT32_MAX) + 1);
-    if (v > INT32_MAX) return false;
-    *out = static_cast<int>(negative ? -v : v);
-    *p = q;
-    return true;
-}
-
-// "R" or "P" moves: the letter, then x, y and n separated by commas.
-bool read_cell_move(const char *move, int *x, int *y, int *n) {
-    const char *p = move + 1;
-    return read_number(&p, x) && *p++ == ',' && read_number(&p, y) && *p++ == ',' &&
-           read_number(&p, n);
-}
-
 puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
     const keen_state *s = S(cs);
     const int o = s->o, n = o * o;
@@ -1307,8 +1286,10 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
         return S.opaque(t);
     }
     if (move[0] != 'R' && move[0] != 'P') return nullptr;
-    int x, y, d;
-    if (!read_cell_move(move, &x, &y, &d)) return nullptr;
+    // "R" or "P" moves: the letter, then x, y and n separated by commas.
+    int v[3];
+    if (!decimal_read_list(move + 1, v, 3)) return nullptr;
+    const int x = v[0], y = v[1], d = v[2];
     if (x < 0 || x >= o || y < 0 || y >= o || d < 0 || d > o) return nullptr;
     keen_state *t = state_dup(s);
     const int i = y * o + x;

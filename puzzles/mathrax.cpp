@@ -838,7 +838,7 @@ bool read_coord(const char *&p, int *v) {
 }
 
 // "%d,%d,%c" after the move letter, with nothing after it.
-bool read_digit_entry_move_symbol(const char *m, int *x, int *y, char *c) {
+bool read_cell_move(const char *m, int *x, int *y, char *c) {
     const char *p = m + 1;
     if (!read_coord(p, x) || *p++ != ',') return false;
     if (!read_coord(p, y) || *p++ != ',') return false;
@@ -853,7 +853,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     if (move[0] == 'R' || move[0] == 'P') {
         int x, y;
         char c;
-        if (!read_digit_entry_move_symbol(move, &x, &y, &c)) return nullptr;
+        if (!read_cell_move(move, &x, &y, &c)) return nullptr;
         if (x >= o || y >= o) return nullptr;
         if (c != '-' && (c < '1' || c > '0' + o)) return nullptr;
         int i = y * o + x;

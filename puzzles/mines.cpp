@@ -61,12 +61,6 @@ int read_digits(const char **p) {
     return clamp_int(v);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // Null when the generator serves grids of this size with layouts solvable
 // without guessing, else the message that refuses them.
 const char *unique_layout_check(int w, int h) {
@@ -704,9 +698,9 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const mines_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[2] = {"Mines", OPT_TEXT, format_int(p->n), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
+    items[2] = {"Mines", OPT_TEXT, decimal_text(p->n), 0};
     items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }

@@ -71,12 +71,6 @@ constexpr record_cast<salad_view, puzzle_view> V;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // The symbol number a description character names, 1 .. 9, or 0.
 int symbol_of(char c) {
     if (c >= '1' && c <= '9') return c - '0';
@@ -191,8 +185,8 @@ option_item *settings_form(const puzzle_params *pp) {
     option_item *items = safe_array<option_item>(5);
     items[0] = {"Game Mode", OPT_CHOICE, const_cast<char *>(":ABC End View:Number Ball"),
                 p->mode == SALAD_NUMBERS ? 1 : 0};
-    items[1] = {"Size (s*s)", OPT_TEXT, format_int(p->o), 0};
-    items[2] = {"Symbols", OPT_TEXT, format_int(p->n), 0};
+    items[1] = {"Size (s*s)", OPT_TEXT, decimal_text(p->o), 0};
+    items[2] = {"Symbols", OPT_TEXT, decimal_text(p->n), 0};
     // A choice index always names an entry of the list.
     items[3] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Normal:Tricky"),
                 p->diff == SALAD_TRICKY ? 1 : 0};
@@ -802,7 +796,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
 // Moves
 
 // "x,y,c" after the move letter, as "%d,%d,%c" reads it.
-bool scan_digit_entry_move_symbol(const char *p, int *x, int *y, char *c) {
+bool scan_cell_move(const char *p, int *x, int *y, char *c) {
     if (!decimal_read(&p, x) || *p++ != ',') return false;
     if (!decimal_read(&p, y) || *p++ != ',') return false;
     if (!*p) return false;
@@ -821,7 +815,7 @@ bool takes_candidates(const salad_state *s, int cell) {
 }
 
 // Applies an "R" or "P" move to cell of s; false when it does not apply.
-bool apply_digit_entry_move_symbol(salad_state *s, bool pencil, int cell, char c) {
+bool apply_cell_move(salad_state *s, bool pencil, int cell, char c) {
     const int n = s->params.n;
     int k = 0;
     if (c >= '1' && c <= '9') {
@@ -875,10 +869,10 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
     if (letter == 'R' || letter == 'P') {
         int x, y;
         char c;
-        if (!scan_digit_entry_move_symbol(move + 1, &x, &y, &c) || x < 0 || x >= o || y < 0 || y >= o)
+        if (!scan_cell_move(move + 1, &x, &y, &c) || x < 0 || x >= o || y < 0 || y >= o)
             return nullptr;
         salad_state *s = state_dup(old);
-        if (!apply_digit_entry_move_symbol(s, letter == 'P', y * o + x, c)) {
+        if (!apply_cell_move(s, letter == 'P', y * o + x, c)) {
             state_release(s);
             return nullptr;
         }

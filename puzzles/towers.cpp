@@ -74,35 +74,6 @@ int read_digits(const char **p) {
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
-// A number as "%d" reads it: white space, an optional sign, at least one
-// digit.  A number beyond the int range counts as unreadable.
-bool read_int(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!is_digit(*p)) return false;
-    int64_t v = 0;
-    while (is_digit(*p)) {
-        v = v * 10 + (*p++ - '0');
-        if (v > static_cast<int64_t>(INT_MAX) + 1) return false;
-    }
-    if (neg) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    *out = static_cast<int>(v);
-    *pp = p;
-    return true;
-}
-
-// Reads "%d,%d,...": count numbers separated by single commas.
-bool read_ints(const char *p, int *out, int count) {
-    for (int i = 0; i < count; i++) {
-        if (i > 0 && *p++ != ',') return false;
-        if (!read_int(&p, &out[i])) return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -1132,7 +1103,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     int v[3];
 
     if (kind == 'R' || kind == 'P') {
-        if (!read_ints(move + 1, v, 3)) return nullptr;
+        if (!decimal_read_list(move + 1, v, 3)) return nullptr;
         int x = v[0], y = v[1], n = v[2];
         if (x < 0 || x >= o || y < 0 || y >= o || n < 0 || n > o) return nullptr;
         int cell = y * o + x;
@@ -1156,7 +1127,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         return S.opaque(s);
     }
     if (kind == 'D') {
-        if (!read_ints(move + 1, v, 2)) return nullptr;
+        if (!decimal_read_list(move + 1, v, 2)) return nullptr;
         if (!towers_clue_at(o, s0->clues->clues, v[0], v[1])) return nullptr;
         towers_state *s = S(state_copy(ps));
         s->auto_solved = 0;

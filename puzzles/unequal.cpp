@@ -85,15 +85,6 @@ constexpr record_cast<digit_entry_ui, puzzle_ui> U;
 constexpr record_cast<unequal_view, puzzle_view> V;
 puzzle_state *PS(unequal_state *s) { return S.opaque(s); }
 
-// Reads "%d,%d,%d" from p.
-bool read_triple(const char *p, int v[3]) {
-    for (int k = 0; k < 3; k++) {
-        if (k > 0 && *p++ != ',') return false;
-        if (!decimal_read(&p, &v[k])) return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -1319,7 +1310,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     if (c != 'R' && c != 'P' && c != 'F') return nullptr;
 
     int v[3];
-    if (!read_triple(move + 1, v)) return nullptr;
+    if (!decimal_read_list(move + 1, v, 3)) return nullptr;
     const int x = v[0], y = v[1], n = v[2];
     if (!in_grid(o, x, y)) return nullptr;
     const int i = y * o + x;

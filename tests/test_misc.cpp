@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/memory.h"
@@ -83,6 +84,30 @@ TEST(Misc, DecimalReaders) {
     EXPECT_EQ(decimal_value("99999999999999999999"), 2147483647);
     EXPECT_EQ(decimal_value("-99999999999999999999"), -2147483647 - 1);
     EXPECT_EQ(decimal_value("x"), 0);
+
+    // Lists with single commas between the numbers; anything may follow.
+    struct list_row {
+        const char *text;
+        int count;
+        bool ok;
+        int v[3];
+    };
+    const list_row lists[] = {
+        {"3,-1,12", 3, true, {3, -1, 12}}, {"3, 4,5x", 3, true, {3, 4, 5}},
+        {"3,4", 3, false, {}},             {"3,,4,5", 3, false, {}},
+        {"3;4;5", 3, false, {}},           {"1,2147483648,3", 3, false, {}},
+        {"7", 1, true, {7}},               {"", 1, false, {}},
+    };
+    for (const list_row &l : lists) {
+        int v[3] = {0, 0, 0};
+        EXPECT_EQ(decimal_read_list(l.text, v, l.count), l.ok) << l.text;
+        for (int i = 0; l.ok && i < l.count; i++) EXPECT_EQ(v[i], l.v[i]) << l.text;
+    }
+    for (int v : {0, -7, 2147483647, -2147483647 - 1}) {
+        char *t = decimal_text(v);
+        EXPECT_EQ(std::string(t), std::to_string(v));
+        safe_free(t);
+    }
 }
 
 TEST(Misc, HexEncodeDecode) {

@@ -67,12 +67,6 @@ int clamp_product(int a, int b) {
     return static_cast<int>(v);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -238,8 +232,8 @@ const char difficulty_names[] = ":Trivial:Basic:Intermediate:Advanced:Extreme:Un
 option_item *settings_form(const puzzle_params *pp) {
     const solo_params *p = solo_P(pp);
     option_item *items = safe_array<option_item>(9);
-    items[0] = {"Columns of sub-blocks", OPT_TEXT, format_int(p->c), 0};
-    items[1] = {"Rows of sub-blocks", OPT_TEXT, format_int(p->r), 0};
+    items[0] = {"Columns of sub-blocks", OPT_TEXT, decimal_text(p->c), 0};
+    items[1] = {"Rows of sub-blocks", OPT_TEXT, decimal_text(p->r), 0};
     items[2] = {"\"X\" mode", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[2], p->x);
     items[3] = {"Jigsaw mode", OPT_TOGGLE, nullptr, 0};
@@ -899,13 +893,6 @@ bool solo_conflicts(const solo_state *s, int x, int y, int n) {
 
 namespace {
 
-// Reads "%d,%d,%d" after a move letter.
-bool read_triple(const char *p, int *a, int *b, int *c) {
-    if (!decimal_read(&p, a) || *p++ != ',') return false;
-    if (!decimal_read(&p, b) || *p++ != ',') return false;
-    return decimal_read(&p, c);
-}
-
 // Ends manual entry: the digits typed in become the game's description.
 // The history before this move was made from the empty grid, so the
 // empty grid is kept as the private description: a saved game is rebuilt
@@ -938,8 +925,9 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     const char letter = move[0];
 
     if (letter == 'R' || letter == 'F' || letter == 'P') {
-        int x, y, n;
-        if (!read_triple(move + 1, &x, &y, &n)) return nullptr;
+        int v[3];
+        if (!decimal_read_list(move + 1, v, 3)) return nullptr;
+        const int x = v[0], y = v[1], n = v[2];
         if (x < 0 || x >= cr || y < 0 || y >= cr || n < 0 || n > cr) return nullptr;
         solo_state *t = state_dup(s);
         const int cell = y * cr + x;
