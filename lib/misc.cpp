@@ -151,3 +151,17 @@ void colours_with_highlights(void *host_handle, float *colours, int bg, int high
         if (lowlight >= 0) colours[3 * lowlight + i] = b[i] * 0.8f;
     }
 }
+
+float *colour_table_copy(const float (*rgb)[3], int n, int *count) {
+    float *colours = safe_array<float>(3 * static_cast<size_t>(n));
+    std::memcpy(colours, rgb, 3 * static_cast<size_t>(n) * sizeof(float));
+    *count = n;
+    return colours;
+}
+
+float *colour_table_greys(const float *grey, int n, int *count) {
+    float *colours = safe_array<float>(3 * static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
+    *count = n;
+    return colours;
+}

@@ -38,6 +38,12 @@ void key_bindings_free(key_binding *keys, int n);
 // Pads name with spaces to width - 1 characters and terminates it.
 void pad_copy(char *dst, int width, const char *name);
 
+// A colour table as colour_table hands it over: a new copy of n colours
+// (red, green, blue, each 0 to 1), with *count set to n.
+float *colour_table_copy(const float (*rgb)[3], int n, int *count);
+// The same from n grey levels, each level in all three channels.
+float *colour_table_greys(const float *grey, int n, int *count);
+
 // Writes the host's background into colour bg and derives a highlight (x1.2)
 // and a lowlight (x0.8) from it; -1 leaves that colour alone.
 void colours_with_highlights(void *host_handle, float *colours, int bg, int highlight,

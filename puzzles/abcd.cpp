@@ -859,11 +859,7 @@ void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) {
 float *colour_table(void *, int *n) {
     static const float grey[NCOLOURS] = {1.0f, 0.75f, 0.25f, 0.5f,  0.0f, 0.0f,
                                          0.75f, 0.0f, 0.75f, 0.0f, 0.5f, 1.0f};
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    for (int i = 0; i < NCOLOURS; i++)
-        colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

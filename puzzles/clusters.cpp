@@ -851,10 +851,7 @@ float *colour_table(void *, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f}, {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f},
         {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f},    {0.5f, 0.5f, 0.5f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

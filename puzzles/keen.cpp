@@ -1374,10 +1374,7 @@ float *colour_table(void *, int *n) {
         {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f},
         {0.25f, 0.25f, 0.25f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {

@@ -1260,11 +1260,9 @@ float *colour_table(void *host_handle, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},
         {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f},    {0.75f, 0.75f, 0.75f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
+    float *colours = colour_table_copy(rgb, NCOLOURS, n);
     defaultBackgroundColour(host_handle, colours);
     colours[0] = colours[1] = colours[2] = 1.0f;
-    *n = NCOLOURS;
     return colours;
 }
 

@@ -1307,10 +1307,8 @@ float *colour_table(void *host, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},    {0.75f, 0.75f, 0.75f},
         {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f}, {0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
+    float *colours = colour_table_copy(rgb, NCOLOURS, n);
     defaultBackgroundColour(host, colours);
-    *n = NCOLOURS;
     return colours;
 }
 

@@ -110,6 +110,22 @@ TEST(Misc, DecimalReaders) {
     }
 }
 
+TEST(Misc, ColourTablesAreNewCopies) {
+    static const float rgb[2][3] = {{1.0f, 0.5f, 0.25f}, {0.0f, 0.75f, 1.0f}};
+    int n = 0;
+    float *c = colour_table_copy(rgb, 2, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(std::vector<float>(c, c + 6),
+              (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f, 0.75f, 1.0f}));
+    safe_free(c);
+    static const float grey[3] = {1.0f, 0.25f, 0.0f};
+    c = colour_table_greys(grey, 3, &n);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(std::vector<float>(c, c + 9),
+              (std::vector<float>{1.0f, 1.0f, 1.0f, 0.25f, 0.25f, 0.25f, 0.0f, 0.0f, 0.0f}));
+    safe_free(c);
+}
+
 TEST(Misc, HexEncodeDecode) {
     unsigned char bytes[2] = {0x00, 0xab};
     char *text = hex_encode(bytes, 2);

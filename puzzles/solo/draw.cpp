@@ -9,6 +9,7 @@
 #include "lib/grid.h"
 #include "lib/host.h"
 #include "lib/memory.h"
+#include "lib/misc.h"
 #include "puzzles/solo/solo.h"
 
 namespace {
@@ -210,11 +211,10 @@ void solo_view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int til
 float *solo_colour_table(void *host_handle, int *n) {
     static const float grey[NCOLOURS] = {1.0f, 0.5f, 0.0f,  0.0f, 0.0f, 0.75f,
                                          0.75f, 0.9f, 0.25f, 1.0f, 0.0f, 0.0f};
-    float *colours = safe_array<float>(3 * NCOLOURS);
+    // The host's background is asked for, and then replaced by white.
+    float *colours = colour_table_greys(grey, NCOLOURS, n);
     defaultBackgroundColour(host_handle, colours);
-    for (int i = 0; i < NCOLOURS; i++)
-        colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
-    *n = NCOLOURS;
+    colours[0] = colours[1] = colours[2] = grey[0];
     return colours;
 }
 
