@@ -26,6 +26,17 @@ bool digit_entry_key_lit(const digit_entry_ui *ui, int key, int zero, int clear)
     return ui->digit >= 0 && ui->digit != clear && key - zero == ui->digit;
 }
 
+void digit_entry_highlight(digit_entry_ui *ui, int x, int y, bool pencil) {
+    if (ui->hshow && (ui->hpencil != 0) == pencil && ui->hx == x && ui->hy == y) {
+        ui->hshow = 0;
+        return;
+    }
+    ui->hx = x;
+    ui->hy = y;
+    ui->hpencil = pencil ? 1 : 0;
+    ui->hshow = 1;
+}
+
 bool digit_entry_places(const digit_entry_ui *ui, int b, bool alt) {
     return ((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
            !ui->dragging && ui->digit >= 0;
@@ -64,14 +75,8 @@ char *digit_entry_input(digit_entry_ui *ui, const digit_entry_board &board, int 
             return digit_entry_move('R', tx, ty, ui->digit);
         if (b == INPUT_PRESS_PRIMARY) {
             if (ui->digit < 0) {
-                if (ui->hshow && !ui->hpencil && ui->hx == tx && ui->hy == ty) {
-                    ui->hshow = 0;
-                } else {
-                    ui->hx = tx;
-                    ui->hy = ty;
-                    ui->hpencil = 0;
-                    ui->hshow = given(cell) ? 0 : 1;
-                }
+                digit_entry_highlight(ui, tx, ty, false);
+                if (given(cell)) ui->hshow = 0;
             } else {
                 ui->dragging = 0;
             }
@@ -82,11 +87,8 @@ char *digit_entry_input(digit_entry_ui *ui, const digit_entry_board &board, int 
             if (ui->digit >= 0 && !given(cell)) {
                 if (empty) return digit_entry_move('P', tx, ty, ui->digit);
                 ui->hshow = 0;
-            } else if (empty && !(ui->hshow && ui->hpencil && ui->hx == tx && ui->hy == ty)) {
-                ui->hx = tx;
-                ui->hy = ty;
-                ui->hpencil = 1;
-                ui->hshow = 1;
+            } else if (empty) {
+                digit_entry_highlight(ui, tx, ty, true);
             } else {
                 ui->hshow = 0;
             }

@@ -45,6 +45,11 @@ inline void digit_entry_choose(digit_entry_ui *ui, int choice) {
     ui->digit = ui->digit == choice ? -1 : choice;
 }
 
+// A press on cell (x, y) for a normal (pencil false) or a pencil
+// highlight: hides the highlight when it is shown there in that mode,
+// otherwise shows it there in that mode.
+void digit_entry_highlight(digit_entry_ui *ui, int x, int y, bool pencil);
+
 // Whether input b places the sticky choice in the cell under the point: a
 // release of the first button, or its press with the alternate-button
 // flag, when the button was not dragged and a choice is made.  (Whether the

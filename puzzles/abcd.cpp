@@ -743,14 +743,7 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
                 if (ui->digit != NO_LETTER) {
                     ui->dragging = 0;
                 } else {
-                    if (ui->hshow && !ui->hpencil && ui->hx == x && ui->hy == y) {
-                        ui->hshow = 0;
-                    } else {
-                        ui->hx = x;
-                        ui->hy = y;
-                        ui->hpencil = 0;
-                        ui->hshow = 1;
-                    }
+                    digit_entry_highlight(ui, x, y, false);
                     ui->dragging = 0;
                     ui->digit = NO_LETTER;
                 }
@@ -758,14 +751,7 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
             }
             if (b == INPUT_PRESS_SECONDARY) {
                 if (ui->digit != NO_LETTER && empty) return cell_move('P', x, y, ui->digit);
-                if (ui->hshow && ui->hpencil && ui->hx == x && ui->hy == y) {
-                    ui->hshow = 0;
-                } else {
-                    ui->hx = x;
-                    ui->hy = y;
-                    ui->hpencil = 1;
-                    ui->hshow = 1;
-                }
+                digit_entry_highlight(ui, x, y, true);
                 ui->digit = NO_LETTER;
                 if (!empty) ui->hshow = 0;
                 return ui_update();

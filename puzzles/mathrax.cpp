@@ -978,14 +978,7 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
             return digit_entry_move_symbol('R', cx, cy, ui->digit ? '0' + ui->digit : '-');
         if (b == INPUT_PRESS_PRIMARY) {
             if (ui->digit < 0) {
-                if (ui->hshow && !ui->hpencil && ui->hx == cx && ui->hy == cy) {
-                    ui->hshow = 0;
-                } else {
-                    ui->hx = cx;
-                    ui->hy = cy;
-                    ui->hpencil = 0;
-                    ui->hshow = 1;
-                }
+                digit_entry_highlight(ui, cx, cy, false);
                 ui->digit = -1;
             } else {
                 ui->dragging = 0;
@@ -1000,14 +993,7 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         if (b == INPUT_PRESS_SECONDARY) {
             if (ui->digit >= 0 && !s->digits[i] && !given)
                 return digit_entry_move_symbol('P', cx, cy, ui->digit ? '0' + ui->digit : '-');
-            if (ui->hshow && ui->hpencil && ui->hx == cx && ui->hy == cy) {
-                ui->hshow = 0;
-            } else {
-                ui->hx = cx;
-                ui->hy = cy;
-                ui->hpencil = 1;
-                ui->hshow = 1;
-            }
+            digit_entry_highlight(ui, cx, cy, true);
             ui->digit = -1;
             if (s->digits[i]) ui->hshow = 0;
             ui->hcursor = 0;

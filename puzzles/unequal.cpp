@@ -1442,13 +1442,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
             } else if (ui->digit >= 0) {
                 ui->dragging = 0;
                 return nullptr;  // the release places the digit
-            } else if (ui->hx == cx && ui->hy == cy && ui->hshow && !ui->hpencil) {
-                ui->hshow = 0;
             } else {
-                ui->hx = cx;
-                ui->hy = cy;
-                ui->hpencil = 0;
-                ui->hshow = 1;
+                digit_entry_highlight(ui, cx, cy, false);
             }
             ui->digit = -1;
             ui->hcursor = 0;
@@ -1458,15 +1453,10 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         if (b == INPUT_PRESS_SECONDARY) {
             if (!s->digits[i]) {
                 if (ui->digit >= 0) return digit_entry_move('P', cx, cy, ui->digit);
-                if (!(ui->hx == cx && ui->hy == cy && ui->hshow && ui->hpencil)) {
-                    ui->hx = cx;
-                    ui->hy = cy;
-                    ui->hpencil = 1;
-                    ui->hshow = 1;
-                    return ui_update();
-                }
+                digit_entry_highlight(ui, cx, cy, true);
+            } else {
+                ui->hshow = 0;
             }
-            ui->hshow = 0;
             return ui_update();
         }
         if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;

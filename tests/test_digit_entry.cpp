@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/memory.h"
 #include "lib/misc.h"
@@ -127,6 +128,23 @@ TEST(DigitEntry, KeysLightsAndMoveTexts) {
 
     EXPECT_EQ(take_text(digit_entry_move('R', 3, 12, 0)), "R3,12,0");
     EXPECT_EQ(take_text(digit_entry_move_symbol('P', 0, 1, '-')), "P0,1,-");
+}
+
+// The highlight: hx, hy, hpencil, hshow.
+std::vector<int> highlight(const digit_entry_ui &u) { return {u.hx, u.hy, u.hpencil, u.hshow}; }
+
+TEST(DigitEntry, HighlightTogglesInItsMode) {
+    digit_entry_ui ui = {0, 0, 0, 0, 0, -1, 0};
+    digit_entry_highlight(&ui, 2, 1, false);
+    EXPECT_EQ(highlight(ui), (std::vector<int>{2, 1, 0, 1}));
+    // The other mode on the same cell turns it into a pencil highlight.
+    digit_entry_highlight(&ui, 2, 1, true);
+    EXPECT_EQ(highlight(ui), (std::vector<int>{2, 1, 1, 1}));
+    digit_entry_highlight(&ui, 2, 1, true);
+    EXPECT_EQ(ui.hshow, 0);
+    // A hidden highlight is shown again where pressed.
+    digit_entry_highlight(&ui, 0, 3, true);
+    EXPECT_EQ(highlight(ui), (std::vector<int>{0, 3, 1, 1}));
 }
 
 TEST(DigitEntry, FilledCellEndsAPencilHighlight) {

@@ -128,13 +128,8 @@ char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_vie
                     ui->digit = -1;
                 } else if (ui->digit >= 0) {
                     ui->dragging = 0;
-                } else if (tx == ui->hx && ty == ui->hy && ui->hshow && !ui->hpencil) {
-                    ui->hshow = 0;
                 } else {
-                    ui->hx = tx;
-                    ui->hy = ty;
-                    ui->hshow = 1;
-                    ui->hpencil = 0;
+                    digit_entry_highlight(ui, tx, ty, false);
                 }
                 return ui_update();
             }
