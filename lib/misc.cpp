@@ -122,6 +122,21 @@ void option_items_free(option_item *items) {
     safe_free(items);
 }
 
+char *grid_size_text(int w, int h) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%dx%d", w, h);
+    return dup_string(buf);
+}
+
+option_item *grid_size_form(int w, int h, int more) {
+    option_item *items = safe_array<option_item>(3 + static_cast<size_t>(more));
+    items[0] = {"Width", OPT_TEXT, decimal_text(w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(h), 0};
+    for (int i = 2; i < 2 + more; i++) items[i] = {nullptr, OPT_END, nullptr, 0};
+    items[2 + more] = {nullptr, OPT_END, nullptr, 0};
+    return items;
+}
+
 void key_bindings_free(key_binding *keys, int n) {
     if (!keys) return;
     for (int i = 0; i < n; i++) safe_free(keys[i].label);

@@ -33,6 +33,12 @@ char *hex_encode(const unsigned char *bytes, int len);
 unsigned char *hex_decode(const char *text, int len);
 
 void option_items_free(option_item *items);
+// The parameter text "WxH" of a w x h grid, new.
+char *grid_size_text(int w, int h);
+// A settings form that starts with "Width" and "Height" (OPT_TEXT items
+// holding w and h): room for `more` items of the puzzle's own after them,
+// then the OPT_END item.
+option_item *grid_size_form(int w, int h, int more = 0);
 void key_bindings_free(key_binding *keys, int n);
 
 // Pads name with spaces to width - 1 characters and terminates it.

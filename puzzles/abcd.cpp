@@ -160,15 +160,12 @@ char *params_format(const puzzle_params *pp, bool full) {
 
 option_item *settings_form(const puzzle_params *pp) {
     const abcd_params *p = P(pp);
-    option_item *items = safe_array<option_item>(6);
-    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
+    option_item *items = grid_size_form(p->w, p->h, 3);
     items[2] = {"Letters", OPT_TEXT, decimal_text(p->n), 0};
     items[3] = {"Remove clues", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[3], p->remove_clues);
     items[4] = {"Allow diagonal touching", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[4], !p->no_diagonal);
-    items[5] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 

@@ -101,19 +101,9 @@ void params_parse(puzzle_params *pp, const char *text) {
         p->h = p->w;
 }
 
-char *params_format(const puzzle_params *pp, bool) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%dx%d", P(pp)->w, P(pp)->h);
-    return dup_string(buf);
-}
+char *params_format(const puzzle_params *pp, bool) { return grid_size_text(P(pp)->w, P(pp)->h); }
 
-option_item *settings_form(const puzzle_params *pp) {
-    option_item *items = safe_array<option_item>(3);
-    items[0] = {"Width", OPT_TEXT, decimal_text(P(pp)->w), 0};
-    items[1] = {"Height", OPT_TEXT, decimal_text(P(pp)->h), 0};
-    items[2] = {nullptr, OPT_END, nullptr, 0};
-    return items;
-}
+option_item *settings_form(const puzzle_params *pp) { return grid_size_form(P(pp)->w, P(pp)->h); }
 
 puzzle_params *settings_apply(const option_item *items) {
     return params_new(items[0].text ? decimal_value(items[0].text) : 0,

@@ -697,11 +697,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 
 option_item *settings_form(const puzzle_params *pp) {
     const mines_params *p = P(pp);
-    option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
+    option_item *items = grid_size_form(p->w, p->h, 1);
     items[2] = {"Mines", OPT_TEXT, decimal_text(p->n), 0};
-    items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 

@@ -126,6 +126,26 @@ TEST(Misc, ColourTablesAreNewCopies) {
     safe_free(c);
 }
 
+TEST(Misc, GridSizeTextAndForm) {
+    char *text = grid_size_text(7, 12);
+    EXPECT_STREQ(text, "7x12");
+    safe_free(text);
+    option_item *form = grid_size_form(5, 9, 1);
+    EXPECT_STREQ(form[0].name, "Width");
+    EXPECT_STREQ(form[0].text, "5");
+    EXPECT_STREQ(form[1].name, "Height");
+    EXPECT_STREQ(form[1].text, "9");
+    EXPECT_EQ(form[1].type, OPT_TEXT);
+    // The puzzle's own item comes next; the form ends after it.
+    EXPECT_EQ(form[2].type, OPT_END);
+    EXPECT_EQ(form[3].type, OPT_END);
+    form[2] = {"Mines", OPT_TEXT, decimal_text(10), 0};
+    option_items_free(form);
+    form = grid_size_form(3, 4);
+    EXPECT_EQ(form[2].type, OPT_END);
+    option_items_free(form);
+}
+
 TEST(Misc, HexEncodeDecode) {
     unsigned char bytes[2] = {0x00, 0xab};
     char *text = hex_encode(bytes, 2);
