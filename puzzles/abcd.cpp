@@ -703,7 +703,9 @@ void ui_after_change(puzzle_ui *pu, const puzzle_state *old_state, const puzzle_
     if (old_state && !S(old_state)->completed && s->completed) ui->hshow = 0;
 }
 
-key_binding *key_list(const puzzle_params *pp, int *n) { return digit_entry_keys('A', P(pp)->n, n); }
+key_binding *key_list(const puzzle_params *pp, int *n) {
+    return digit_entry_keys('A', P(pp)->n, n);
+}
 
 bool key_lit(const puzzle_ui *ui, int button) {
     return digit_entry_key_lit(U(ui), button, 'A', CLEAR);

@@ -896,7 +896,9 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const int t = v->tile, b = t / 2, w = s->w, h = s->h;
 
     // A solve move counts as the solver's even where it leaves squares open.
-    canvas_set_status(cv, s->auto_solved ? STATUS_AUTO_SOLVED : s->completed ? STATUS_COMPLETED : "");
+    canvas_set_status(cv, s->auto_solved ? STATUS_AUTO_SOLVED
+                          : s->completed ? STATUS_COMPLETED
+                                         : "");
     if (v->drawn[0] == 0xff)
         canvas_fill_rect(cv, b - t / 10, b - t / 10, w * t + 2 * (t / 10) - 1,
                          h * t + 2 * (t / 10) - 1, COL_GRID);

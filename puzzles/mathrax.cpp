@@ -1016,7 +1016,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
             const int i = ui->hy * o + ui->hx;
             if (s->flags[i] & MATHRAX_GIVEN) return nullptr;
             if (ui->hpencil && s->digits[i]) return nullptr;
-            char *m = digit_entry_move_symbol(ui->hpencil ? 'P' : 'R', ui->hx, ui->hy, d ? '0' + d : '-');
+            char *m =
+                digit_entry_move_symbol(ui->hpencil ? 'P' : 'R', ui->hx, ui->hy, d ? '0' + d : '-');
             if (!ui->hpencil) ui->hshow = 0;
             return m;
         }

@@ -1049,7 +1049,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         return ui_update();
     }
     if (b == INPUT_PRESS_SECONDARY) {
-        if (ui->digit >= 0 && free_cell) return digit_entry_move_symbol('P', tx, ty, choice_char(ui->digit));
+        if (ui->digit >= 0 && free_cell)
+            return digit_entry_move_symbol('P', tx, ty, choice_char(ui->digit));
         if (ui->hshow && ui->hpencil && ui->hx == tx && ui->hy == ty) {
             ui->hshow = 0;
         } else if (free_cell && !holds_symbol(s, cell)) {
