@@ -8,8 +8,9 @@
 // Every puzzle keeps its own rules on top of this outline (which cells are
 // free, what a press outside the grid does, the keys it reads, its move
 // letters); what they have in common lives here: the interface record, the
-// keys, the sticky choice, and the move texts.  Keen and Towers follow the
-// outline exactly and use digit_entry_input for all of it.
+// keys and their lights, the sticky choice, the highlight a press toggles,
+// and the move texts.  Keen and Towers follow the outline exactly and use
+// digit_entry_input for all of it.
 #ifndef TESSIVANE_LIB_DIGIT_ENTRY_H
 #define TESSIVANE_LIB_DIGIT_ENTRY_H
 
