@@ -159,3 +159,9 @@ void draw_corner_marks(canvas *cv, int cx, int cy, int r, int colour) {
     canvas_line(cv, cx + r, cy + r, cx + r, cy + q, colour);
     canvas_line(cv, cx + r, cy + r, cx + q, cy + r, colour);
 }
+
+char *pick_symbol(canvas *cv, const char *fancy, const char *plain) {
+    const char *texts[2] = {fancy, plain};
+    char *t = canvas_pick_text(cv, texts, 2);
+    return t ? t : dup_string(plain);
+}

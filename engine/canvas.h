@@ -83,5 +83,8 @@ const char *canvas_last_status(const canvas *cv);
 void draw_box_outline(canvas *cv, int x, int y, int w, int h, int colour);
 // Two short strokes at each corner of the square of radius r about (cx, cy).
 void draw_corner_marks(canvas *cv, int cx, int cy, int r, int colour);
+// A symbol spelt two ways (a sign outside ASCII and a stand-in for it): the
+// fancy one when the front end can show it, else the plain one; a new text.
+char *pick_symbol(canvas *cv, const char *fancy, const char *plain);
 
 #endif

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +67,20 @@ bool decimal_read(const char **pp, int *out) {
     return true;
 }
 
+bool decimal_read_list(const char *p, int *out, int count) {
+    for (int i = 0; i < count; i++) {
+        if (i > 0 && *p++ != ',') return false;
+        if (!decimal_read(&p, &out[i])) return false;
+    }
+    return true;
+}
+
+char *decimal_text(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return dup_string(buf);
+}
+
 int decimal_value(const char *text, const char **end) {
     char *e;
     long v = std::strtol(text, &e, 10);
@@ -107,6 +122,21 @@ void option_items_free(option_item *items) {
     safe_free(items);
 }
 
+char *grid_size_text(int w, int h) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%dx%d", w, h);
+    return dup_string(buf);
+}
+
+option_item *grid_size_form(int w, int h, int more) {
+    option_item *items = safe_array<option_item>(3 + static_cast<size_t>(more));
+    items[0] = {"Width", OPT_TEXT, decimal_text(w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(h), 0};
+    for (int i = 2; i < 2 + more; i++) items[i] = {nullptr, OPT_END, nullptr, 0};
+    items[2 + more] = {nullptr, OPT_END, nullptr, 0};
+    return items;
+}
+
 void key_bindings_free(key_binding *keys, int n) {
     if (!keys) return;
     for (int i = 0; i < n; i++) safe_free(keys[i].label);
@@ -135,4 +165,18 @@ void colours_with_highlights(void *host_handle, float *colours, int bg, int high
         if (highlight >= 0) colours[3 * highlight + i] = b[i] * 1.2f;
         if (lowlight >= 0) colours[3 * lowlight + i] = b[i] * 0.8f;
     }
+}
+
+float *colour_table_copy(const float (*rgb)[3], int n, int *count) {
+    float *colours = safe_array<float>(3 * static_cast<size_t>(n));
+    std::memcpy(colours, rgb, 3 * static_cast<size_t>(n) * sizeof(float));
+    *count = n;
+    return colours;
+}
+
+float *colour_table_greys(const float *grey, int n, int *count) {
+    float *colours = safe_array<float>(3 * static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
+    *count = n;
+    return colours;
 }

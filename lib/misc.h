@@ -21,16 +21,34 @@ bool decimal_read(const char **pp, int *out);
 // held to the range of a 32-bit int whatever the width of long; *end, when
 // asked for, is left after what was read.
 int decimal_value(const char *text, const char **end = nullptr);
+// Reads count numbers separated by single commas, each as decimal_read
+// reads it ("3,-1,12"); what follows the last is not looked at.  False
+// when one is missing or lies beyond the int range.
+bool decimal_read_list(const char *p, int *out, int count);
+// The decimal text of v, new.
+char *decimal_text(int v);
 
 char *hex_encode(const unsigned char *bytes, int len);
 // Reads exactly 2 * len characters; non-digits count as 0.
 unsigned char *hex_decode(const char *text, int len);
 
 void option_items_free(option_item *items);
+// The parameter text "WxH" of a w x h grid, new.
+char *grid_size_text(int w, int h);
+// A settings form that starts with "Width" and "Height" (OPT_TEXT items
+// holding w and h): room for `more` items of the puzzle's own after them,
+// then the OPT_END item.
+option_item *grid_size_form(int w, int h, int more = 0);
 void key_bindings_free(key_binding *keys, int n);
 
 // Pads name with spaces to width - 1 characters and terminates it.
 void pad_copy(char *dst, int width, const char *name);
+
+// A colour table as colour_table hands it over: a new copy of n colours
+// (red, green, blue, each 0 to 1), with *count set to n.
+float *colour_table_copy(const float (*rgb)[3], int n, int *count);
+// The same from n grey levels, each level in all three channels.
+float *colour_table_greys(const float *grey, int n, int *count);
 
 // Writes the host's background into colour bg and derives a highlight (x1.2)
 // and a lowlight (x0.8) from it; -1 leaves that colour alone.

@@ -27,6 +27,11 @@ struct rle_writer {
     // Text of the puzzle's own (a letter for a given, say): written as it
     // stands, after the pending run.
     void text(const char *t);
+    // One character of the puzzle's own, the same way.
+    void symbol(char c) {
+        const char t[2] = {c, '\0'};
+        text(t);
+    }
     // Writes the pending run; the text is then complete.
     const std::string &finish();
 

@@ -15,6 +15,10 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
@@ -34,14 +38,9 @@ const int DEFAULT_PRESET = 2;
 const int CLEAR = 127;  // the selected "letter" that empties cells
 const int NO_LETTER = -1;
 
-struct abcd_ui {
-    int hx, hy;    // the highlighted cell
-    bool hpencil;  // the highlight works on pencil marks
-    bool hshow;
-    int letter;    // selected for letter-first entry: 0 .. n - 1, CLEAR, or NO_LETTER
-    bool dragged;
-};
-
+// The interface state is the digit-entry record; its sticky choice holds
+// the letter selected for letter-first entry: 0 .. n - 1, CLEAR, or
+// NO_LETTER.
 struct abcd_view {
     int tile;
     bool no_diagonal;
@@ -66,15 +65,11 @@ enum {
     CELL_ERROR_BITS = 0x7c,
 };
 
-abcd_params *P(puzzle_params *p) { return reinterpret_cast<abcd_params *>(p); }
-const abcd_params *P(const puzzle_params *p) { return reinterpret_cast<const abcd_params *>(p); }
-abcd_grid *S(puzzle_state *s) { return reinterpret_cast<abcd_grid *>(s); }
-const abcd_grid *S(const puzzle_state *s) { return reinterpret_cast<const abcd_grid *>(s); }
-abcd_ui *U(puzzle_ui *u) { return reinterpret_cast<abcd_ui *>(u); }
-const abcd_ui *U(const puzzle_ui *u) { return reinterpret_cast<const abcd_ui *>(u); }
-abcd_view *V(puzzle_view *v) { return reinterpret_cast<abcd_view *>(v); }
-const abcd_view *V(const puzzle_view *v) { return reinterpret_cast<const abcd_view *>(v); }
-puzzle_state *PS(abcd_grid *g) { return reinterpret_cast<puzzle_state *>(g); }
+constexpr record_cast<abcd_params, puzzle_params> P;
+constexpr record_cast<abcd_grid, puzzle_state> S;
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<abcd_view, puzzle_view> V;
+puzzle_state *PS(abcd_grid *g) { return S.opaque(g); }
 
 int clue_count(int w, int h, int n) { return (w + h) * n; }
 int clue_count(const abcd_grid *g) { return clue_count(g->w, g->h, g->n); }
@@ -94,12 +89,6 @@ int read_digits(const char *&p, int cap) {
 const char *skip_digits(const char *p) {
     while (*p >= '0' && *p <= '9') p++;
     return p;
-}
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,9 +115,9 @@ const char rules[] =
     "twin are shown on dark squares.";
 
 puzzle_params *params_new(const abcd_params &from) {
-    abcd_params *p = static_cast<abcd_params *>(safe_malloc(sizeof(abcd_params)));
+    abcd_params *p = record_new<abcd_params>();
     *p = from;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(abcd_presets[DEFAULT_PRESET]); }
@@ -169,21 +158,14 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) { return params_new(*P(p)); }
-
 option_item *settings_form(const puzzle_params *pp) {
     const abcd_params *p = P(pp);
-    option_item *items = safe_array<option_item>(6);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[2] = {"Letters", OPT_TEXT, format_int(p->n), 0};
+    option_item *items = grid_size_form(p->w, p->h, 3);
+    items[2] = {"Letters", OPT_TEXT, decimal_text(p->n), 0};
     items[3] = {"Remove clues", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[3], p->remove_clues);
     items[4] = {"Allow diagonal touching", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[4], !p->no_diagonal);
-    items[5] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 
@@ -701,78 +683,49 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
 
 int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
-
 const char *status_text(const abcd_grid *s) {
-    if (s->cheated) return "Auto-solved.";
-    if (s->completed) return "COMPLETED!";
-    return "";
+    return puzzle_completion_status(s->completed, s->cheated);
 }
 
 // ---------------------------------------------------------------------------
 // Interface
 
-puzzle_ui *ui_create(const puzzle_state *) {
-    abcd_ui *ui = static_cast<abcd_ui *>(safe_malloc(sizeof(abcd_ui)));
-    ui->hx = ui->hy = 0;
-    ui->hpencil = ui->hshow = false;
-    ui->letter = NO_LETTER;
-    ui->dragged = false;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-
-char *ui_save(const puzzle_ui *) { return nullptr; }
-
-void ui_restore(puzzle_ui *, const char *) {}
-
 // The letter in the highlighted cell, or ABCD_EMPTY.
-int highlighted_letter(const abcd_ui *ui, const abcd_grid *s) {
+int highlighted_letter(const digit_entry_ui *ui, const abcd_grid *s) {
     if (ui->hx < 0 || ui->hx >= s->w || ui->hy < 0 || ui->hy >= s->h) return ABCD_EMPTY;
     return s->grid[ui->hy * s->w + ui->hx];
 }
 
 void ui_after_change(puzzle_ui *pu, const puzzle_state *old_state, const puzzle_state *new_state) {
-    abcd_ui *ui = U(pu);
+    digit_entry_ui *ui = U(pu);
     const abcd_grid *s = S(new_state);
-    if (ui->hshow && ui->hpencil && highlighted_letter(ui, s) != ABCD_EMPTY) ui->hshow = false;
-    if (old_state && !S(old_state)->completed && s->completed) ui->hshow = false;
+    digit_entry_hide_filled_pencil(ui, s->w, s->h, s->grid, ABCD_EMPTY);
+    if (old_state && !S(old_state)->completed && s->completed) ui->hshow = 0;
 }
 
 key_binding *key_list(const puzzle_params *pp, int *n) {
-    const int letters = P(pp)->n;
-    key_binding *keys = safe_array<key_binding>(static_cast<size_t>(letters) + 2);
-    for (int i = 0; i < letters; i++) keys[i] = {nullptr, 'A' + i};
-    keys[letters] = {nullptr, 8};
-    keys[letters + 1] = {dup_string("Add"), '+'};
-    *n = letters + 2;
-    return keys;
+    return digit_entry_keys('A', P(pp)->n, n);
 }
 
-bool key_lit(const puzzle_ui *pu, int button) {
-    const abcd_ui *ui = U(pu);
-    if (button == 8) return ui->letter == CLEAR;
-    return button - 'A' == ui->letter;
+bool key_lit(const puzzle_ui *ui, int button) {
+    return digit_entry_key_lit(U(ui), button, 'A', CLEAR);
 }
 
 char *cell_move(char kind, int x, int y, int letter) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%c", kind, x, y,
-                  letter == CLEAR ? '-' : static_cast<char>('A' + letter));
-    return dup_string(buf);
+    return digit_entry_move_symbol(kind, x, y,
+                                   letter == CLEAR ? '-' : static_cast<char>('A' + letter));
 }
 
-void hide_highlight(abcd_ui *ui) {
-    ui->hshow = false;
-    ui->dragged = false;
-    ui->letter = NO_LETTER;
+void hide_highlight(digit_entry_ui *ui) {
+    ui->hshow = 0;
+    ui->dragging = 0;
+    ui->digit = NO_LETTER;
 }
 
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int px, int py,
                     int button, bool alt) {
     const abcd_grid *s = S(ps);
-    abcd_ui *ui = U(pu);
+    digit_entry_ui *ui = U(pu);
     const int w = s->w, h = s->h, n = s->n;
     const int b = button & ~INPUT_MOD_MASK;
     const int64_t t = V(pv)->tile, o = t / 4;
@@ -784,41 +737,25 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         if (tx >= 0 && tx < w && ty >= 0 && ty < h) {
             const int x = static_cast<int>(tx), y = static_cast<int>(ty);
             const bool empty = s->grid[y * w + x] == ABCD_EMPTY;
-            if (((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
-                !ui->dragged && ui->letter != NO_LETTER)
-                return cell_move('R', x, y, ui->letter);
+            if (digit_entry_places(ui, b, alt)) return cell_move('R', x, y, ui->digit);
             if (b == INPUT_PRESS_PRIMARY) {
-                if (ui->letter != NO_LETTER) {
-                    ui->dragged = false;
+                if (ui->digit != NO_LETTER) {
+                    ui->dragging = 0;
                 } else {
-                    if (ui->hshow && !ui->hpencil && ui->hx == x && ui->hy == y) {
-                        ui->hshow = false;
-                    } else {
-                        ui->hx = x;
-                        ui->hy = y;
-                        ui->hpencil = false;
-                        ui->hshow = true;
-                    }
-                    ui->dragged = false;
-                    ui->letter = NO_LETTER;
+                    digit_entry_highlight(ui, x, y, false);
+                    ui->dragging = 0;
+                    ui->digit = NO_LETTER;
                 }
                 return ui_update();
             }
             if (b == INPUT_PRESS_SECONDARY) {
-                if (ui->letter != NO_LETTER && empty) return cell_move('P', x, y, ui->letter);
-                if (ui->hshow && ui->hpencil && ui->hx == x && ui->hy == y) {
-                    ui->hshow = false;
-                } else {
-                    ui->hx = x;
-                    ui->hy = y;
-                    ui->hpencil = true;
-                    ui->hshow = true;
-                }
-                ui->letter = NO_LETTER;
-                if (!empty) ui->hshow = false;
+                if (ui->digit != NO_LETTER && empty) return cell_move('P', x, y, ui->digit);
+                digit_entry_highlight(ui, x, y, true);
+                ui->digit = NO_LETTER;
+                if (!empty) ui->hshow = 0;
                 return ui_update();
             }
-            if (b == INPUT_DRAG_PRIMARY) ui->dragged = true;
+            if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;
         } else if (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) {
             // A clue square: its letter is the square's place in the margin.
             int64_t index = -1;
@@ -853,12 +790,12 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     }
     if (v != CLEAR && v >= n) return nullptr;
     if (!ui->hshow) {
-        ui->letter = ui->letter == v ? NO_LETTER : v;
+        digit_entry_choose(ui, v);
         return ui_update();
     }
     if (ui->hpencil && highlighted_letter(ui, s) != ABCD_EMPTY) return nullptr;
     char *move = cell_move(ui->hpencil ? 'P' : 'R', ui->hx, ui->hy, v);
-    if (!ui->hpencil) ui->hshow = false;
+    if (!ui->hpencil) ui->hshow = 0;
     return move;
 }
 
@@ -883,8 +820,9 @@ enum {
 
 void size_for_tile(const puzzle_params *pp, int t, int *width, int *height) {
     const abcd_params *p = P(pp);
-    *width = t * (p->w + p->n) + 3 * t / 4;
-    *height = t * (p->h + p->n) + 3 * t / 4;
+    // The board of clue squares and cells, and a margin of a quarter tile
+    // on each side (three quarters in all).
+    grid_area(p->w + p->n, p->h + p->n, t, 3 * t / 4, width, height);
 }
 
 // Forgets what every square shows, so that the next redraw draws them all.
@@ -906,11 +844,7 @@ void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) {
 float *colour_table(void *, int *n) {
     static const float grey[NCOLOURS] = {1.0f, 0.75f, 0.25f, 0.5f,  0.0f, 0.0f,
                                          0.75f, 0.0f, 0.75f, 0.0f, 0.5f, 1.0f};
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    for (int i = 0; i < NCOLOURS; i++)
-        colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {
@@ -931,7 +865,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     std::memset(v->clue_flags, 0, clues * sizeof(int));
     std::memset(v->cell_flags, 0, cells * sizeof(int));
     view_forget(v);
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1079,7 +1013,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     abcd_view *v = V(pv);
     const abcd_grid *s = S(ps);
-    const abcd_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int t = v->tile, o = t / 4, w = s->w, h = s->h, n = s->n;
 
     canvas_set_status(cv, status_text(s));
@@ -1122,8 +1056,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
 }  // namespace
 
 const puzzle_ops abcd = {
@@ -1136,8 +1068,8 @@ const puzzle_ops abcd = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<abcd_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1152,10 +1084,10 @@ const puzzle_ops abcd = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
     ui_after_change,    //
     input_to_move,      //
@@ -1167,8 +1099,8 @@ const puzzle_ops abcd = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //
@@ -1177,6 +1109,6 @@ const puzzle_ops abcd = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

@@ -16,6 +16,9 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/grid.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
@@ -43,26 +46,10 @@ struct clusters_view {
     unsigned char *drawn;  // display value last drawn per cell; 0xff: never
 };
 
-clusters_params *P(puzzle_params *p) { return reinterpret_cast<clusters_params *>(p); }
-const clusters_params *P(const puzzle_params *p) {
-    return reinterpret_cast<const clusters_params *>(p);
-}
-clusters_state *S(puzzle_state *s) { return reinterpret_cast<clusters_state *>(s); }
-const clusters_state *S(const puzzle_state *s) {
-    return reinterpret_cast<const clusters_state *>(s);
-}
-clusters_ui *U(puzzle_ui *u) { return reinterpret_cast<clusters_ui *>(u); }
-const clusters_ui *U(const puzzle_ui *u) { return reinterpret_cast<const clusters_ui *>(u); }
-clusters_view *V(puzzle_view *v) { return reinterpret_cast<clusters_view *>(v); }
-const clusters_view *V(const puzzle_view *v) {
-    return reinterpret_cast<const clusters_view *>(v);
-}
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
+constexpr record_cast<clusters_params, puzzle_params> P;
+constexpr record_cast<clusters_state, puzzle_state> S;
+constexpr record_cast<clusters_ui, puzzle_ui> U;
+constexpr record_cast<clusters_view, puzzle_view> V;
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -85,10 +72,10 @@ const char rules[] =
     "solved when every square is shaded and no rule is broken.";
 
 puzzle_params *params_new(int w, int h) {
-    clusters_params *p = static_cast<clusters_params *>(safe_malloc(sizeof(clusters_params)));
+    clusters_params *p = record_new<clusters_params>();
     p->w = w;
     p->h = h;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(7, 7); }
@@ -114,23 +101,9 @@ void params_parse(puzzle_params *pp, const char *text) {
         p->h = p->w;
 }
 
-char *params_format(const puzzle_params *pp, bool) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%dx%d", P(pp)->w, P(pp)->h);
-    return dup_string(buf);
-}
+char *params_format(const puzzle_params *pp, bool) { return grid_size_text(P(pp)->w, P(pp)->h); }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) { return params_new(P(p)->w, P(p)->h); }
-
-option_item *settings_form(const puzzle_params *pp) {
-    option_item *items = safe_array<option_item>(3);
-    items[0] = {"Width", OPT_TEXT, format_int(P(pp)->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(P(pp)->h), 0};
-    items[2] = {nullptr, OPT_END, nullptr, 0};
-    return items;
-}
+option_item *settings_form(const puzzle_params *pp) { return grid_size_form(P(pp)->w, P(pp)->h); }
 
 puzzle_params *settings_apply(const option_item *items) {
     return params_new(items[0].text ? decimal_value(items[0].text) : 0,
@@ -523,12 +496,10 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
             p++;
         }
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
-puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(S(s)));
-}
+puzzle_state *state_copy(const puzzle_state *s) { return S.opaque(state_dup(S(s))); }
 
 void state_free(puzzle_state *s) { state_release(S(s)); }
 
@@ -659,7 +630,7 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
         if (*p == ';') p++;
     }
     s->completed = clusters_check(s) == 0;
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, const char **error) {
@@ -682,7 +653,7 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, con
     return move;
 }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 // ---------------------------------------------------------------------------
 // Interface
@@ -696,7 +667,7 @@ puzzle_ui *ui_create(const puzzle_state *ps) {
     ui->stroke = safe_array<int>(ui->capacity);
     ui->stroke_shade = -1;
     ui->stroke_count = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
+    return U.opaque(ui);
 }
 
 void ui_free(puzzle_ui *u) {
@@ -704,10 +675,6 @@ void ui_free(puzzle_ui *u) {
     safe_free(U(u)->stroke);
     safe_free(u);
 }
-
-char *ui_save(const puzzle_ui *) { return nullptr; }
-void ui_restore(puzzle_ui *, const char *) {}
-void ui_after_change(puzzle_ui *, const puzzle_state *, const puzzle_state *) {}
 
 bool stroke_lists(const clusters_ui *ui, int i) {
     for (int k = 0; k < ui->stroke_count; k++)
@@ -745,6 +712,9 @@ char *single_item(char letter, int i) {
     return dup_string(move.c_str());
 }
 
+// The cells start half a tile in from the area's top-left corner.
+grid_geometry geometry(int w, int h, int tile) { return {w, h, tile, tile / 2}; }
+
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int x, int y,
                     int button_in, bool) {
     const clusters_state *s = S(ps);
@@ -760,11 +730,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
 
     if (input_is_press(button) || input_is_drag(button)) {
         // Without a tile size nothing is on screen to point at.
-        if (tile <= 0) return nullptr;
-        const int b = tile / 2;
-        if (x < b || y < b) return nullptr;
-        const int cx = (x - b) / tile, cy = (y - b) / tile;
-        if (cx >= w || cy >= h) return nullptr;
+        int cx, cy;
+        if (!geometry(w, h, tile).cell_at(x, y, &cx, &cy)) return nullptr;
         ui->cursor_visible = false;
         const int i = cy * w + cx;
         const int v = s->cells[i];
@@ -864,8 +831,7 @@ enum {
 const int CURSOR_SHOWN = 16;
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = (P(pp)->w + 1) * tile;
-    *h = (P(pp)->h + 1) * tile;
+    grid_area(P(pp)->w, P(pp)->h, tile, tile, w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int tile) { V(v)->tile = tile; }
@@ -875,10 +841,7 @@ float *colour_table(void *, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f}, {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f},
         {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f},    {0.5f, 0.5f, 0.5f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {
@@ -887,7 +850,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     v->tile = 0;
     v->drawn = static_cast<unsigned char *>(safe_malloc(static_cast<size_t>(s->w) * s->h));
     std::memset(v->drawn, 0xff, static_cast<size_t>(s->w) * s->h);
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *v) {
@@ -932,7 +895,10 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const clusters_ui *ui = U(pu);
     const int t = v->tile, b = t / 2, w = s->w, h = s->h;
 
-    canvas_set_status(cv, s->auto_solved ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    // A solve move counts as the solver's even where it leaves squares open.
+    canvas_set_status(cv, s->auto_solved ? STATUS_AUTO_SOLVED
+                          : s->completed ? STATUS_COMPLETED
+                                         : "");
     if (v->drawn[0] == 0xff)
         canvas_fill_rect(cv, b - t / 10, b - t / 10, w * t + 2 * (t / 10) - 1,
                          h * t + 2 * (t / 10) - 1, COL_GRID);
@@ -951,10 +917,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     }
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
-
 }  // namespace
 
 const puzzle_ops clusters = {
@@ -967,8 +929,8 @@ const puzzle_ops clusters = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<clusters_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -985,10 +947,10 @@ const puzzle_ops clusters = {
     nullptr,            // text_form
     ui_create,          //
     ui_free,            //
-    ui_save,            //
-    ui_restore,         //
-    nullptr,            // key_list
-    ui_after_change,    //
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
+    nullptr,                // key_list
+    puzzle_no_ui_after_change,  // ui_after_change
     input_to_move,      //
     move_apply,         //
     32,                 // tile_size_preferred
@@ -998,8 +960,8 @@ const puzzle_ops clusters = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     nullptr,            // key_lit
     outcome,            //
@@ -1008,6 +970,6 @@ const puzzle_ops clusters = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

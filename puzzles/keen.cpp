@@ -14,6 +14,10 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
@@ -36,13 +40,6 @@ struct keen_params {
     unsigned char multiplication_only;
 };
 
-struct keen_ui {
-    int hx, hy;
-    unsigned char hpencil, hshow, hcursor;
-    int digit;  // the sticky digit: -1 none, 0 clear, 1 .. o
-    unsigned char dragging;
-};
-
 struct keen_view {
     int o;
     int tilesize;
@@ -52,14 +49,12 @@ struct keen_view {
     char *minus, *times, *divide;
 };
 
-keen_params *P(puzzle_params *p) { return reinterpret_cast<keen_params *>(p); }
-const keen_params *P(const puzzle_params *p) { return reinterpret_cast<const keen_params *>(p); }
-keen_state *S(puzzle_state *s) { return reinterpret_cast<keen_state *>(s); }
-const keen_state *S(const puzzle_state *s) { return reinterpret_cast<const keen_state *>(s); }
-keen_ui *U(puzzle_ui *u) { return reinterpret_cast<keen_ui *>(u); }
-const keen_ui *U(const puzzle_ui *u) { return reinterpret_cast<const keen_ui *>(u); }
-keen_view *V(puzzle_view *v) { return reinterpret_cast<keen_view *>(v); }
-const keen_view *V(const puzzle_view *v) { return reinterpret_cast<const keen_view *>(v); }
+// The interface state is the digit-entry record; its sticky digit is -1
+// none, 0 clear, 1 .. o.
+constexpr record_cast<keen_params, puzzle_params> P;
+constexpr record_cast<keen_state, puzzle_state> S;
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<keen_view, puzzle_view> V;
 
 // Reads the decimal digits at *p (at least one) into a value held at cap,
 // and leaves *p after them.
@@ -96,11 +91,11 @@ const char rules[] =
     "are shaded dark.";
 
 puzzle_params *params_new(int o, int diff, bool mult) {
-    keen_params *p = static_cast<keen_params *>(safe_malloc(sizeof(keen_params)));
+    keen_params *p = record_new<keen_params>();
     p->o = o;
     p->diff = diff;
     p->multiplication_only = mult ? 1 : 0;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(6, DIFF_NORMAL, false); }
@@ -150,12 +145,6 @@ char *params_format(const puzzle_params *pp, bool full) {
         std::snprintf(buf, sizeof buf, "%d", p->o);
     }
     return dup_string(buf);
-}
-
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) {
-    return params_new(P(p)->o, P(p)->diff, P(p)->multiplication_only);
 }
 
 option_item *settings_form(const puzzle_params *pp) {
@@ -400,13 +389,10 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
         int op = c == 'd' ? KEEN_DIV : c == 'm' ? KEEN_MUL : c == 's' ? KEEN_SUB : KEEN_ADD;
         cages->clues[i] = op | static_cast<int>(read_digits(&p, KEEN_VALUE_MASK));
     }
-    return reinterpret_cast<puzzle_state *>(
-        state_new(o, par->diff, par->multiplication_only, cages));
+    return S.opaque(state_new(o, par->diff, par->multiplication_only, cages));
 }
 
-puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(S(s)));
-}
+puzzle_state *state_copy(const puzzle_state *s) { return S.opaque(state_dup(S(s))); }
 
 void state_free(puzzle_state *s) { state_release(S(s)); }
 
@@ -1280,27 +1266,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// Reads "%d" at *p (blanks, a sign, digits) into *out, within the int range.
-bool read_number(const char **p, int *out) {
-    const char *q = *p;
-    while (std::isspace(static_cast<unsigned char>(*q))) q++;
-    bool negative = false;
-    if (*q == '-' || *q == '+') negative = *q++ == '-';
-    if (*q < '0' || *q > '9') return false;
-    int64_t v = read_digits(&q, static_cast<int64_t>(INT32_MAX) + 1);
-    if (v > INT32_MAX) return false;
-    *out = static_cast<int>(negative ? -v : v);
-    *p = q;
-    return true;
-}
-
-// "R" or "P" moves: the letter, then x, y and n separated by commas.
-bool read_cell_move(const char *move, int *x, int *y, int *n) {
-    const char *p = move + 1;
-    return read_number(&p, x) && *p++ == ',' && read_number(&p, y) && *p++ == ',' &&
-           read_number(&p, n);
-}
-
 puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
     const keen_state *s = S(cs);
     const int o = s->o, n = o * o;
@@ -1311,18 +1276,20 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
         std::memcpy(t->grid, grid.data(), n);
         std::memset(t->pencil, 0, static_cast<size_t>(n) * sizeof(int));
         t->completed = t->auto_solved = 1;
-        return reinterpret_cast<puzzle_state *>(t);
+        return S.opaque(t);
     }
     if (move[0] == 'M' && move[1] == '\0') {
         keen_state *t = state_dup(s);
         const int all = ((1 << o) - 1) << 1;
         for (int i = 0; i < n; i++)
             if (!t->grid[i]) t->pencil[i] = all;
-        return reinterpret_cast<puzzle_state *>(t);
+        return S.opaque(t);
     }
     if (move[0] != 'R' && move[0] != 'P') return nullptr;
-    int x, y, d;
-    if (!read_cell_move(move, &x, &y, &d)) return nullptr;
+    // "R" or "P" moves: the letter, then x, y and n separated by commas.
+    int v[3];
+    if (!decimal_read_list(move + 1, v, 3)) return nullptr;
+    const int x = v[0], y = v[1], d = v[2];
     if (x < 0 || x >= o || y < 0 || y >= o || d < 0 || d > o) return nullptr;
     keen_state *t = state_dup(s);
     const int i = y * o + x;
@@ -1338,141 +1305,38 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
         t->auto_solved = 0;
         t->completed = !keen_check(t, nullptr);
     }
-    return reinterpret_cast<puzzle_state *>(t);
+    return S.opaque(t);
 }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 // ---------------------------------------------------------------------------
 // Interface
 
-puzzle_ui *ui_create(const puzzle_state *) {
-    keen_ui *ui = static_cast<keen_ui *>(safe_malloc(sizeof(keen_ui)));
-    ui->hx = ui->hy = 0;
-    ui->hpencil = ui->hshow = ui->hcursor = 0;
-    ui->digit = -1;
-    ui->dragging = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-char *ui_save(const puzzle_ui *) { return nullptr; }
-void ui_restore(puzzle_ui *, const char *) {}
+// The cells start half a tile in from the area's top-left corner.
+grid_geometry geometry(int o, int tile) { return {o, o, tile, tile / 2}; }
 
 key_binding *key_list(const puzzle_params *pp, int *n) {
     int o = P(pp)->o;
     if (o < 0) o = 0;
     if (o > MAX_ORDER) o = MAX_ORDER;
-    key_binding *keys = safe_array<key_binding>(static_cast<size_t>(o) + 2);
-    for (int i = 0; i < o; i++) keys[i] = {nullptr, '1' + i};
-    keys[o] = {nullptr, 8};
-    keys[o + 1] = {dup_string("Add"), '+'};
-    *n = o + 2;
-    return keys;
+    return digit_entry_keys('1', o, n);
 }
 
-bool key_lit(const puzzle_ui *pu, int key) {
-    const keen_ui *ui = U(pu);
-    return (key == 8 && ui->digit == 0) || key - '0' == ui->digit;
-}
+bool key_lit(const puzzle_ui *ui, int key) { return digit_entry_key_lit(U(ui), key, '0', 0); }
 
-bool cell_inside(const keen_state *s, int x, int y) {
-    return x >= 0 && x < s->o && y >= 0 && y < s->o;
-}
-
-void ui_after_change(puzzle_ui *pu, const puzzle_state *, const puzzle_state *ns) {
-    keen_ui *ui = U(pu);
+void ui_after_change(puzzle_ui *ui, const puzzle_state *, const puzzle_state *ns) {
     const keen_state *s = S(ns);
-    if (ui->hshow && ui->hpencil && !ui->hcursor && cell_inside(s, ui->hx, ui->hy) &&
-        s->grid[ui->hy * s->o + ui->hx])
-        ui->hshow = 0;
+    digit_entry_hide_filled_pencil(U(ui), s->o, s->o, s->grid);
 }
 
-char *cell_move(char letter, int x, int y, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%d", letter, x, y, n);
-    return dup_string(buf);
-}
-
-char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int px, int py,
+char *input_to_move(const puzzle_state *ps, puzzle_ui *ui, const puzzle_view *pv, int px, int py,
                     int button, bool alt) {
     const keen_state *s = S(ps);
-    keen_ui *ui = U(pu);
-    const int T = V(pv)->tilesize, o = s->o;
-    const int b = button & ~INPUT_MOD_MASK;
-    if (T <= 0) return nullptr;  // nothing is on screen to point at yet
-    const int tx = (px + T - T / 2) / T - 1, ty = (py + T - T / 2) / T - 1;
-    const bool press = b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY;
-
-    if (cell_inside(s, tx, ty)) {
-        const bool empty = !s->grid[ty * o + tx];
-        if (((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
-            !ui->dragging && ui->digit >= 0)
-            return cell_move('R', tx, ty, ui->digit);
-        if (b == INPUT_PRESS_PRIMARY) {
-            if (ui->digit < 0) {
-                if (ui->hshow && !ui->hpencil && ui->hx == tx && ui->hy == ty) {
-                    ui->hshow = 0;
-                } else {
-                    ui->hx = tx;
-                    ui->hy = ty;
-                    ui->hpencil = 0;
-                    ui->hshow = 1;
-                }
-            } else {
-                ui->dragging = 0;
-            }
-            ui->hcursor = 0;
-            return ui_update();
-        }
-        if (b == INPUT_PRESS_SECONDARY) {
-            if (ui->digit >= 0 && empty) return cell_move('P', tx, ty, ui->digit);
-            if (ui->digit < 0 && empty &&
-                !(ui->hshow && ui->hpencil && ui->hx == tx && ui->hy == ty)) {
-                ui->hx = tx;
-                ui->hy = ty;
-                ui->hpencil = 1;
-                ui->hshow = 1;
-            } else {
-                ui->hshow = 0;
-            }
-            ui->hcursor = 0;
-            ui->dragging = 0;
-            ui->digit = -1;
-            return ui_update();
-        }
-        if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;
-    } else if (press) {
-        ui->hshow = ui->hcursor = ui->dragging = 0;
-        ui->digit = -1;
-        return ui_update();
-    }
-
-    // Keys.
-    int n;
-    if (b >= '0' && b <= '9') {
-        n = b - '0';
-        if (n > o) return nullptr;
-    } else if (b == 8) {
-        n = 0;
-    } else if (b == '+') {
-        return dup_string("M");
-    } else {
-        return nullptr;
-    }
-    if (!ui->hshow) {
-        ui->digit = ui->digit == n ? -1 : n;
-        return ui_update();
-    }
-    if (!cell_inside(s, ui->hx, ui->hy)) return nullptr;
-    if (!ui->hpencil) {
-        ui->hshow = 0;
-        return cell_move('R', ui->hx, ui->hy, n);
-    }
-    if (s->grid[ui->hy * o + ui->hx]) return nullptr;
-    return cell_move(n ? 'P' : 'R', ui->hx, ui->hy, n);
+    const grid_geometry g = geometry(s->o, V(pv)->tilesize);
+    if (g.tile <= 0) return nullptr;  // nothing is on screen to point at yet
+    return digit_entry_input(U(ui), {s->o, s->grid, nullptr}, g.col_at(px), g.row_at(py), button,
+                             alt);
 }
 
 // ---------------------------------------------------------------------------
@@ -1493,7 +1357,7 @@ enum {
 enum { W_PENCIL_HIGHLIGHT = 1 << 12, W_HIGHLIGHT = 1 << 13 };
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = *h = P(pp)->o * tile + 2 * (tile / 2);
+    grid_area(P(pp)->o, P(pp)->o, tile, 2 * (tile / 2), w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) {
@@ -1510,18 +1374,7 @@ float *colour_table(void *, int *n) {
         {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f},
         {0.25f, 0.25f, 0.25f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
-}
-
-// The first of a fancy and a plain way of writing a symbol that the front
-// end can show.
-char *pick_symbol(canvas *cv, const char *fancy, const char *plain) {
-    const char *texts[2] = {fancy, plain};
-    char *t = canvas_pick_text(cv, texts, 2);
-    return t ? t : dup_string(plain);
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {
@@ -1537,7 +1390,7 @@ puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {
     v->minus = pick_symbol(cv, "\xE2\x88\x92", "-");
     v->times = pick_symbol(cv, "\xC3\x97", "*");
     v->divide = pick_symbol(cv, "\xC3\xB7", "/");
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1652,12 +1505,12 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     keen_view *v = V(pv);
     const keen_state *s = S(ps);
-    const keen_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int T = v->tilesize, B = T / 2, o = s->o;
     const int c = T < 64 ? 1 : T >> 5;
     if (o != v->o) return;  // a view of another game
 
-    canvas_set_status(cv, s->auto_solved ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    canvas_set_status(cv, puzzle_completion_status(s->completed, s->auto_solved));
     if (!v->started) {
         canvas_fill_rect(cv, B - c, B - c, o * T + 2 * c + 1, o * T + 2 * c + 1, COL_GRID);
         canvas_mark_dirty(cv, 0, 0, o * T + 2 * B, o * T + 2 * B);
@@ -1677,8 +1530,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
 }  // namespace
 
 const puzzle_ops keen = {
@@ -1691,8 +1542,8 @@ const puzzle_ops keen = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<keen_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1707,10 +1558,10 @@ const puzzle_ops keen = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
     ui_after_change,    //
     input_to_move,      //
@@ -1722,8 +1573,8 @@ const puzzle_ops keen = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //
@@ -1732,6 +1583,6 @@ const puzzle_ops keen = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

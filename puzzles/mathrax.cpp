@@ -15,11 +15,16 @@
 #include "engine/canvas.h"
 #include "engine/controller.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/host.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "puzzles/catalogue.h"
 
 const mathrax_params mathrax_presets[] = {
@@ -52,15 +57,9 @@ inline int bit_count(int v) {
     return n;
 }
 
-mathrax_params *P(puzzle_params *p) { return reinterpret_cast<mathrax_params *>(p); }
-const mathrax_params *P(const puzzle_params *p) {
-    return reinterpret_cast<const mathrax_params *>(p);
-}
-mathrax_state *S(puzzle_state *s) { return reinterpret_cast<mathrax_state *>(s); }
-const mathrax_state *S(const puzzle_state *s) {
-    return reinterpret_cast<const mathrax_state *>(s);
-}
-puzzle_state *PS(mathrax_state *s) { return reinterpret_cast<puzzle_state *>(s); }
+constexpr record_cast<mathrax_params, puzzle_params> P;
+constexpr record_cast<mathrax_state, puzzle_state> S;
+puzzle_state *PS(mathrax_state *s) { return S.opaque(s); }
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -89,11 +88,11 @@ const char rules[] =
     "and clues that cannot be met are shown inverted.";
 
 puzzle_params *params_new(int size, int diff, int kinds) {
-    mathrax_params *p = static_cast<mathrax_params *>(safe_malloc(sizeof(mathrax_params)));
+    mathrax_params *p = record_new<mathrax_params>();
     p->size = size;
     p->diff = diff;
     p->kinds = kinds;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(5, MATHRAX_NORMAL, MATHRAX_K_ALL); }
@@ -144,12 +143,6 @@ char *params_format(const puzzle_params *pp, bool full) {
                 if (p->kinds & (1 << i)) text += KIND_LETTERS[i];
     }
     return dup_string(text.c_str());
-}
-
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) {
-    return params_new(P(p)->size, P(p)->diff, P(p)->kinds);
 }
 
 const char *const KIND_NAMES[] = {"Addition clues",       "Subtraction clues",
@@ -662,15 +655,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Descriptions
 
-// A run of empty cells or intersections as letters, each 'z' (26) first.
-void append_run(std::string &out, int run) {
-    while (run > 0) {
-        int n = run > 26 ? 26 : run;
-        out += static_cast<char>('a' + n - 1);
-        run -= n;
-    }
-}
-
 // The clue from the four digits around an intersection, given the kinds
 // allowed.
 int make_clue(int tl, int tr, int bl, int br, int kinds) {
@@ -690,36 +674,32 @@ int make_clue(int tl, int tr, int bl, int br, int kinds) {
     return 0;
 }
 
+// The givens, then the clues, each in run-length form: a given digit is a
+// single character, a clue its kind letter and (for the four arithmetic
+// kinds) its number.
 std::string encode_desc(const mathrax_state *s) {
     const int o = s->o;
-    std::string out;
-    int run = 0;
+    rle_writer grid;
     for (int i = 0; i < o * o; i++) {
         if (!s->digits[i]) {
-            run++;
+            grid.empty();
             continue;
         }
-        append_run(out, run);
-        run = 0;
-        out += static_cast<char>('0' + s->digits[i]);
+        grid.symbol(static_cast<char>('0' + s->digits[i]));
     }
-    append_run(out, run);
-    out += ',';
-    run = 0;
+    rle_writer clues;
     for (int i = 0; i < (o - 1) * (o - 1); i++) {
         int c = s->clues[i];
         if (!c) {
-            run++;
+            clues.empty();
             continue;
         }
-        append_run(out, run);
-        run = 0;
         static const char letters[] = " ASMDEO";
-        out += letters[c & 7];
-        if ((c & 7) <= MATHRAX_QUOT) out += std::to_string(c >> 3);
+        std::string clue(1, letters[c & 7]);
+        if ((c & 7) <= MATHRAX_QUOT) clue += std::to_string(c >> 3);
+        clues.text(clue.c_str());
     }
-    append_run(out, run);
-    return out;
+    return grid.finish() + ',' + clues.finish();
 }
 
 // Reads a description for order o into s (when not null); the error text,
@@ -943,20 +923,14 @@ char *solve_move(const puzzle_state *s0, const puzzle_state *, const char *, con
     return move;
 }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 // ---------------------------------------------------------------------------
 // Interface
 
-struct mathrax_ui {
-    int hx, hy;
-    unsigned char shown;
-    unsigned char pencil;
-    unsigned char by_cursor;
-    int selected;  // -1 none, 0 the clear key, else a digit
-    unsigned char dragging;
-};
-
+// The interface state is the digit-entry record (hshow: a cell is
+// highlighted; hpencil: for pencil marks; digit: the selected digit, -1
+// none, 0 the clear key, 1 .. o).
 struct mathrax_view {
     unsigned char redraw_all;
     int tile;
@@ -965,110 +939,71 @@ struct mathrax_view {
     int *digits, *flags, *pencil;  // as last drawn; -1 never drawn
 };
 
-mathrax_ui *U(puzzle_ui *u) { return reinterpret_cast<mathrax_ui *>(u); }
-const mathrax_ui *U(const puzzle_ui *u) { return reinterpret_cast<const mathrax_ui *>(u); }
-mathrax_view *V(puzzle_view *v) { return reinterpret_cast<mathrax_view *>(v); }
-const mathrax_view *V(const puzzle_view *v) { return reinterpret_cast<const mathrax_view *>(v); }
-
-puzzle_ui *ui_create(const puzzle_state *) {
-    mathrax_ui *ui = static_cast<mathrax_ui *>(safe_malloc(sizeof(mathrax_ui)));
-    ui->hx = ui->hy = 0;
-    ui->shown = ui->pencil = ui->by_cursor = ui->dragging = 0;
-    ui->selected = -1;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-char *ui_save(const puzzle_ui *) { return nullptr; }
-void ui_restore(puzzle_ui *, const char *) {}
-void ui_after_change(puzzle_ui *, const puzzle_state *, const puzzle_state *) {}
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<mathrax_view, puzzle_view> V;
 
 key_binding *key_list(const puzzle_params *pp, int *n) {
     int o = P(pp)->size;
     if (o < 0) o = 0;
     if (o > MAX_SIZE) o = MAX_SIZE;
-    key_binding *keys = safe_array<key_binding>(static_cast<size_t>(o) + 2);
-    for (int i = 0; i < o; i++) keys[i] = {key_caption('1' + i), '1' + i};
-    keys[o] = {key_caption(8), 8};
-    keys[o + 1] = {dup_string("Add"), '+'};
-    *n = o + 2;
+    key_binding *keys = digit_entry_keys('1', o, n);
+    // The digit and clear keys carry their standard captions themselves.
+    for (int i = 0; i <= o; i++) keys[i].label = key_caption(keys[i].button);
     return keys;
 }
 
-bool key_lit(const puzzle_ui *pu, int button) {
-    const mathrax_ui *ui = U(pu);
-    if (ui->selected == 0) return button == 8;
-    return ui->selected > 0 && button == '0' + ui->selected;
+bool key_lit(const puzzle_ui *ui, int button) {
+    return digit_entry_key_lit(U(ui), button, '0', 0);
 }
 
-char *cell_move(char letter, int x, int y, char c) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%c", letter, x, y, c);
-    return dup_string(buf);
-}
+// The grid: its cells start half a tile in.
+grid_geometry geometry(int o, int tile) { return {o, o, tile, tile / 2}; }
 
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int x, int y,
                     int button, bool alt) {
     const mathrax_state *s = S(ps);
-    mathrax_ui *ui = U(pu);
-    const int o = s->o, T = V(pv)->tile, G = T / 2;
+    digit_entry_ui *ui = U(pu);
+    const int o = s->o, T = V(pv)->tile;
     const int b = button & ~INPUT_MOD_MASK;
 
-    int cx = -1, cy = -1;
-    if (T > 0) {
-        cx = x < G ? -1 : (x - G) / T;
-        cy = y < G ? -1 : (y - G) / T;
-    }
-    const bool in_grid = cx >= 0 && cx < o && cy >= 0 && cy < o;
+    // Without a tile size nothing is a cell (col_at gives -1).
+    const grid_geometry g = geometry(o, T);
+    int cx, cy;
+    const bool in_grid = g.cell_at(x, y, &cx, &cy);
 
     if (in_grid) {
         const int i = cy * o + cx;
         const bool given = s->flags[i] & MATHRAX_GIVEN;
-        if (((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
-            !ui->dragging && ui->selected >= 0 && !given)
-            return cell_move('R', cx, cy, ui->selected ? '0' + ui->selected : '-');
+        if (digit_entry_places(ui, b, alt) && !given)
+            return digit_entry_move_symbol('R', cx, cy, ui->digit ? '0' + ui->digit : '-');
         if (b == INPUT_PRESS_PRIMARY) {
-            if (ui->selected < 0) {
-                if (ui->shown && !ui->pencil && ui->hx == cx && ui->hy == cy) {
-                    ui->shown = 0;
-                } else {
-                    ui->hx = cx;
-                    ui->hy = cy;
-                    ui->pencil = 0;
-                    ui->shown = 1;
-                }
-                ui->selected = -1;
+            if (ui->digit < 0) {
+                digit_entry_highlight(ui, cx, cy, false);
+                ui->digit = -1;
             } else {
                 ui->dragging = 0;
             }
             if (given) {
-                ui->selected = -1;
-                ui->shown = 0;
+                ui->digit = -1;
+                ui->hshow = 0;
             }
-            ui->by_cursor = 0;
+            ui->hcursor = 0;
             return ui_update();
         }
         if (b == INPUT_PRESS_SECONDARY) {
-            if (ui->selected >= 0 && !s->digits[i] && !given)
-                return cell_move('P', cx, cy, ui->selected ? '0' + ui->selected : '-');
-            if (ui->shown && ui->pencil && ui->hx == cx && ui->hy == cy) {
-                ui->shown = 0;
-            } else {
-                ui->hx = cx;
-                ui->hy = cy;
-                ui->pencil = 1;
-                ui->shown = 1;
-            }
-            ui->selected = -1;
-            if (s->digits[i]) ui->shown = 0;
-            ui->by_cursor = 0;
+            if (ui->digit >= 0 && !s->digits[i] && !given)
+                return digit_entry_move_symbol('P', cx, cy, ui->digit ? '0' + ui->digit : '-');
+            digit_entry_highlight(ui, cx, cy, true);
+            ui->digit = -1;
+            if (s->digits[i]) ui->hshow = 0;
+            ui->hcursor = 0;
             ui->dragging = 0;
             return ui_update();
         }
         if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;
     } else if (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) {
-        ui->shown = ui->pencil = ui->dragging = 0;
-        ui->selected = -1;
+        ui->hshow = ui->hpencil = ui->dragging = 0;
+        ui->digit = -1;
         return ui_update();
     }
 
@@ -1077,15 +1012,16 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     if (b == 8) d = 0;
     if (d >= 0) {
         if (d > o) return nullptr;
-        if (ui->shown) {
+        if (ui->hshow) {
             const int i = ui->hy * o + ui->hx;
             if (s->flags[i] & MATHRAX_GIVEN) return nullptr;
-            if (ui->pencil && s->digits[i]) return nullptr;
-            char *m = cell_move(ui->pencil ? 'P' : 'R', ui->hx, ui->hy, d ? '0' + d : '-');
-            if (!ui->pencil) ui->shown = 0;
+            if (ui->hpencil && s->digits[i]) return nullptr;
+            char *m =
+                digit_entry_move_symbol(ui->hpencil ? 'P' : 'R', ui->hx, ui->hy, d ? '0' + d : '-');
+            if (!ui->hpencil) ui->hshow = 0;
             return m;
         }
-        ui->selected = ui->selected == d ? -1 : d;
+        digit_entry_choose(ui, d);
         return ui_update();
     }
     if (b == '+') {
@@ -1116,7 +1052,7 @@ enum {
 const int SHOW_HIGHLIGHT = 256, SHOW_PENCIL = 512;
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = *h = tile * (P(pp)->size + 1);
+    grid_area(P(pp)->size, P(pp)->size, tile, tile, w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int tile) {
@@ -1129,17 +1065,7 @@ float *colour_table(void *, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.75f, 0.75f, 0.75f}, {0.75f, 0.75f, 0.75f}, {0.0f, 0.0f, 0.0f},
         {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
-}
-
-// The first of a fancy and a plain spelling that the drawing back end shows.
-char *pick(canvas *cv, const char *fancy, const char *plain) {
-    const char *texts[2] = {fancy, plain};
-    char *t = canvas_pick_text(cv, texts, 2);
-    return t ? t : dup_string(plain);
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {
@@ -1149,14 +1075,14 @@ puzzle_view *view_create(canvas *cv, const puzzle_state *ps) {
     v->redraw_all = 1;
     v->tile = 0;
     v->o = o;
-    v->minus = pick(cv, "\xe2\x88\x92", "-");
-    v->times = pick(cv, "\xc3\x97", "*");
-    v->divide = pick(cv, "\xc3\xb7", "/");
+    v->minus = pick_symbol(cv, "\xe2\x88\x92", "-");
+    v->times = pick_symbol(cv, "\xc3\x97", "*");
+    v->divide = pick_symbol(cv, "\xc3\xb7", "/");
     v->digits = safe_array<int>(cells);
     v->flags = safe_array<int>(cells);
     v->pencil = safe_array<int>(cells);
     for (size_t i = 0; i < cells; i++) v->digits[i] = v->flags[i] = v->pencil[i] = -1;
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1240,10 +1166,10 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     mathrax_view *v = V(pv);
     const mathrax_state *s = S(ps);
-    const mathrax_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int o = s->o, T = v->tile, G = T / 2;
 
-    canvas_set_status(cv, s->cheated ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    canvas_set_status(cv, puzzle_completion_status(s->completed, s->cheated));
     if (v->redraw_all) {
         canvas_fill_rect(cv, G, G - 1, o * T + 1, o * T + 1, COL_GRID);
         canvas_mark_dirty(cv, 0, 0, T + o * T, T + o * T);
@@ -1252,8 +1178,8 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         for (int x = 0; x < o; x++) {
             const int i = y * o + x;
             int flags = s->flags[i];
-            if (ui->shown && ui->hx == x && ui->hy == y)
-                flags += ui->pencil ? SHOW_PENCIL : SHOW_HIGHLIGHT;
+            if (ui->hshow && ui->hx == x && ui->hy == y)
+                flags += ui->hpencil ? SHOW_PENCIL : SHOW_HIGHLIGHT;
             // After a full background fill every cell is drawn again.
             if (!v->redraw_all && v->flags[i] == flags && v->digits[i] == s->digits[i] &&
                 v->pencil[i] == s->pencil[i])
@@ -1265,10 +1191,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
     v->redraw_all = 0;
 }
-
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
 
 }  // namespace
 
@@ -1282,8 +1204,8 @@ const puzzle_ops mathrax = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<mathrax_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1298,12 +1220,12 @@ const puzzle_ops mathrax = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
-    ui_after_change,    //
+    puzzle_no_ui_after_change,  // ui_after_change
     input_to_move,      //
     move_apply,         //
     40,                 // tile_size_preferred
@@ -1313,8 +1235,8 @@ const puzzle_ops mathrax = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //
@@ -1323,6 +1245,6 @@ const puzzle_ops mathrax = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

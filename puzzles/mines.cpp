@@ -18,6 +18,9 @@
 #include "engine/canvas.h"
 #include "engine/controller.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/grid.h"
 #include "lib/host.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
@@ -56,12 +59,6 @@ int read_digits(const char **p) {
         (*p)++;
     }
     return clamp_int(v);
-}
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
 }
 
 // Null when the generator serves grids of this size with layouts solvable
@@ -620,10 +617,8 @@ struct mines_params {
     unsigned char unique;
 };
 
-mines_params *P(puzzle_params *p) { return reinterpret_cast<mines_params *>(p); }
-const mines_params *P(const puzzle_params *p) { return reinterpret_cast<const mines_params *>(p); }
-mines_state *S(puzzle_state *s) { return reinterpret_cast<mines_state *>(s); }
-const mines_state *S(const puzzle_state *s) { return reinterpret_cast<const mines_state *>(s); }
+constexpr record_cast<mines_params, puzzle_params> P;
+constexpr record_cast<mines_state, puzzle_state> S;
 
 const char rules[] =
     "A grid of covered squares hides a number of mines. Your task is to open "
@@ -645,12 +640,12 @@ const char rules[] =
     "status line.";
 
 puzzle_params *params_new(int w, int h, int n, bool unique) {
-    mines_params *p = static_cast<mines_params *>(safe_malloc(sizeof(mines_params)));
+    mines_params *p = record_new<mines_params>();
     p->w = w;
     p->h = h;
     p->n = n;
     p->unique = unique ? 1 : 0;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(8, 8, 22, true); }
@@ -700,20 +695,10 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *pp) {
-    const mines_params *p = P(pp);
-    return params_new(p->w, p->h, p->n, p->unique);
-}
-
 option_item *settings_form(const puzzle_params *pp) {
     const mines_params *p = P(pp);
-    option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[2] = {"Mines", OPT_TEXT, format_int(p->n), 0};
-    items[3] = {nullptr, OPT_END, nullptr, 0};
+    option_item *items = grid_size_form(p->w, p->h, 1);
+    items[2] = {"Mines", OPT_TEXT, decimal_text(p->n), 0};
     return items;
 }
 
@@ -922,7 +907,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
         if (*d) d++;
         lay->rs = rng_state_from_hex(d);
         lay->ctl = c;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
 
     int x = -1, y = -1;
@@ -942,7 +927,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
     lay->mines = static_cast<unsigned char *>(safe_malloc(static_cast<size_t>(wh)));
     read_bitmap(d, masked, lay->mines, wh);
     if (x >= 0 && y >= 0 && x < w && y < h) mines_open_square(s, x, y);
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 puzzle_state *state_copy(const puzzle_state *ps) {
@@ -954,7 +939,7 @@ puzzle_state *state_copy(const puzzle_state *ps) {
     t->layout = s->layout;
     t->layout->refcount++;
     std::memcpy(t->grid, s->grid, static_cast<size_t>(s->w) * s->h);
-    return reinterpret_cast<puzzle_state *>(t);
+    return S.opaque(t);
 }
 
 void state_free(puzzle_state *ps) {
@@ -1013,7 +998,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
                 }
             }
         s->used_solve = 1;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
 
     mines_state *s = S(state_copy(ps));
@@ -1024,14 +1009,14 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         int x, y;
         if ((kind != 'F' && kind != 'O' && kind != 'C') || !read_pair(&p, &x, &y) || x < 0 ||
             x >= w || y < 0 || y >= h) {
-            state_free(reinterpret_cast<puzzle_state *>(s));
+            state_free(S.opaque(s));
             return nullptr;
         }
         signed char &g = s->grid[y * w + x];
         if (kind == 'F') {
             // Only a covered square takes or loses a flag.
             if (g != MINES_COVERED && g != MINES_FLAGGED) {
-                state_free(reinterpret_cast<puzzle_state *>(s));
+                state_free(S.opaque(s));
                 return nullptr;
             }
             g = static_cast<signed char>(g ^ 1);
@@ -1049,7 +1034,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         while (*p && *p != ';') p++;
         m = *p ? p + 1 : p;
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 char *solve_move(const puzzle_state *, const puzzle_state *ps, const char *, const char **error) {
@@ -1062,8 +1047,8 @@ char *solve_move(const puzzle_state *, const puzzle_state *ps, const char *, con
 
 int outcome(const puzzle_state *ps) {
     const mines_state *s = S(ps);
-    if (!s->won) return 0;
-    return s->used_solve ? -1 : 1;
+    if (!s->won) return OUTCOME_GOING;
+    return s->used_solve ? OUTCOME_LOST : OUTCOME_SOLVED;
 }
 
 }  // namespace
@@ -1091,23 +1076,14 @@ struct mines_view {
     int cur_x, cur_y;
 };
 
-mines_ui *U(puzzle_ui *u) { return reinterpret_cast<mines_ui *>(u); }
-const mines_ui *U(const puzzle_ui *u) { return reinterpret_cast<const mines_ui *>(u); }
-mines_view *V(puzzle_view *v) { return reinterpret_cast<mines_view *>(v); }
-const mines_view *V(const puzzle_view *v) { return reinterpret_cast<const mines_view *>(v); }
+constexpr record_cast<mines_ui, puzzle_ui> U;
+constexpr record_cast<mines_view, puzzle_view> V;
 
 puzzle_ui *ui_create(const puzzle_state *) {
-    mines_ui *ui = static_cast<mines_ui *>(safe_malloc(sizeof(mines_ui)));
+    mines_ui *ui = record_new<mines_ui>();
     ui->hx = ui->hy = -1;
-    ui->hradius = ui->validradius = 0;
-    ui->deaths = 0;
-    ui->won_seen = 0;
-    ui->cur_x = ui->cur_y = 0;
-    ui->cur_visible = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
+    return U.opaque(ui);
 }
-
-void ui_free(puzzle_ui *u) { safe_free(u); }
 
 char *ui_save(const puzzle_ui *pu) {
     const mines_ui *ui = U(pu);
@@ -1177,6 +1153,9 @@ char *chord_move(const mines_state *s, mines_ui *ui, int x, int y) {
     return square_move('C', x, y);
 }
 
+// The squares start half a tile in from the area's top-left corner.
+grid_geometry geometry(int w, int h, int tile) { return {w, h, tile, tile / 2}; }
+
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int x, int y,
                     int button_in, bool) {
     const mines_state *s = S(ps);
@@ -1210,10 +1189,10 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
                          button == INPUT_RELEASE_MIDDLE;
     if (!pointer) return nullptr;
     // Without a tile size nothing is on screen to point at.
-    const int t = V(pv)->tile;
-    if (t <= 0) return nullptr;
-    const int cx = (x - t / 2 + t) / t - 1, cy = (y - t / 2 + t) / t - 1;
-    const bool inside = cx >= 0 && cx < w && cy >= 0 && cy < h;
+    const grid_geometry g = geometry(w, h, V(pv)->tile);
+    if (g.tile <= 0) return nullptr;
+    int cx, cy;
+    const bool inside = g.cell_at(x, y, &cx, &cy);
 
     if (button == INPUT_PRESS_SECONDARY) {
         if (!inside) return nullptr;
@@ -1265,8 +1244,7 @@ const int OVERFLAGGED = 0x20;
 const int PRESSED = -22;
 
 void size_for_tile(const puzzle_params *pp, int t, int *w, int *h) {
-    *w = P(pp)->w * t + 2 * (t / 2);
-    *h = P(pp)->h * t + 2 * (t / 2);
+    grid_area(P(pp)->w, P(pp)->h, t, 2 * (t / 2), w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int t) { V(v)->tile = t; }
@@ -1279,11 +1257,9 @@ float *colour_table(void *host_handle, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},
         {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f},    {0.75f, 0.75f, 0.75f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
+    float *colours = colour_table_copy(rgb, NCOLOURS, n);
     defaultBackgroundColour(host_handle, colours);
     colours[0] = colours[1] = colours[2] = 1.0f;
-    *n = NCOLOURS;
     return colours;
 }
 
@@ -1298,7 +1274,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     v->cache = static_cast<signed char *>(safe_malloc(static_cast<size_t>(s->w) * s->h));
     std::memset(v->cache, -99, static_cast<size_t>(s->w) * s->h);
     v->cur_x = v->cur_y = -1;
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *v) {
@@ -1432,7 +1408,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     if (s->dead) {
         status = "DEAD!";
     } else if (s->won) {
-        status = s->used_solve ? "Auto-solved." : "COMPLETED!";
+        status = s->used_solve ? STATUS_AUTO_SOLVED : STATUS_COMPLETED;
     } else {
         char buf[96];
         std::snprintf(buf, sizeof buf, "Marked: %d / %d", flags, mines);
@@ -1453,10 +1429,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     canvas_set_status(cv, status.c_str());
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
-
 }  // namespace
 
 const puzzle_ops mines = {
@@ -1469,8 +1441,8 @@ const puzzle_ops mines = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<mines_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1486,7 +1458,7 @@ const puzzle_ops mines = {
     nullptr,            // text_form_ready
     nullptr,            // text_form
     ui_create,          //
-    ui_free,            //
+    record_free,        // ui_free
     ui_save,            //
     ui_restore,         //
     nullptr,            // key_list
@@ -1500,8 +1472,8 @@ const puzzle_ops mines = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     nullptr,            // key_lit
     outcome,            //
@@ -1510,7 +1482,7 @@ const puzzle_ops mines = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     // The second button, and a second-button press while the first is
     // held is ignored (bit (0 * 3) + 2).
     PF_ALT_BUTTON | (1 << 2),

@@ -123,25 +123,9 @@ void params_parse(puzzle_params *pp, const char *text) {
     if (*s == 'x') p->h = to_byte(decimal_value(s + 1));
 }
 
-char *params_format(const puzzle_params *pp, bool) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%dx%d", P(pp)->w, P(pp)->h);
-    return dup_string(buf);
-}
+char *params_format(const puzzle_params *pp, bool) { return grid_size_text(P(pp)->w, P(pp)->h); }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
-option_item *settings_form(const puzzle_params *pp) {
-    option_item *items = safe_array<option_item>(3);
-    items[0] = {"Width", OPT_TEXT, format_int(P(pp)->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(P(pp)->h), 0};
-    items[2] = {nullptr, OPT_END, nullptr, 0};
-    return items;
-}
+option_item *settings_form(const puzzle_params *pp) { return grid_size_form(P(pp)->w, P(pp)->h); }
 
 puzzle_params *settings_apply(const option_item *items) {
     const char *w = items[0].text ? items[0].text : "";
@@ -918,10 +902,7 @@ float *colour_table(void *, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f},    {0.5f, 0.5f, 0.5f},
         {0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

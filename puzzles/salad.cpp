@@ -16,10 +16,15 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -33,15 +38,9 @@ const int TILE_PREFERRED = 40;
 // What the parameter reader stores for a difficulty letter it does not know.
 const int DIFF_UNKNOWN = 4;
 
-// The sticky choice of the interface besides the symbols 1 .. 9.
+// The interface state is the digit-entry record; its sticky choice is
+// CHOICE_NONE, CHOICE_CLEAR, a symbol 1 .. 9, the ball or the cross.
 enum { CHOICE_NONE = -1, CHOICE_CLEAR = 0, CHOICE_BALL = 'O' - 64, CHOICE_CROSS = 'X' - 64 };
-
-struct salad_ui {
-    int hx, hy;
-    unsigned char hpencil, hshow, hcursor;
-    int digit;  // the sticky choice: CHOICE_NONE, CHOICE_CLEAR, a symbol, ball or cross
-    unsigned char dragging;
-};
 
 // Cell flags of the view; a border clue uses FLAG_ERROR only.
 enum {
@@ -65,22 +64,12 @@ struct salad_view {
     int *row_counts, *column_counts;
 };
 
-salad_params *P(puzzle_params *p) { return reinterpret_cast<salad_params *>(p); }
-const salad_params *P(const puzzle_params *p) { return reinterpret_cast<const salad_params *>(p); }
-salad_state *S(puzzle_state *s) { return reinterpret_cast<salad_state *>(s); }
-const salad_state *S(const puzzle_state *s) { return reinterpret_cast<const salad_state *>(s); }
-salad_ui *U(puzzle_ui *u) { return reinterpret_cast<salad_ui *>(u); }
-const salad_ui *U(const puzzle_ui *u) { return reinterpret_cast<const salad_ui *>(u); }
-salad_view *V(puzzle_view *v) { return reinterpret_cast<salad_view *>(v); }
-const salad_view *V(const puzzle_view *v) { return reinterpret_cast<const salad_view *>(v); }
+constexpr record_cast<salad_params, puzzle_params> P;
+constexpr record_cast<salad_state, puzzle_state> S;
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<salad_view, puzzle_view> V;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
 
 // The symbol number a description character names, 1 .. 9, or 0.
 int symbol_of(char c) {
@@ -115,12 +104,12 @@ const char rules[] =
     "solved when every row and column is complete and every clue is met.";
 
 puzzle_params *params_new(int o, int n, int mode, int diff) {
-    salad_params *p = static_cast<salad_params *>(safe_malloc(sizeof(salad_params)));
+    salad_params *p = record_new<salad_params>();
     p->o = o;
     p->n = n;
     p->mode = mode;
     p->diff = diff;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(5, 3, SALAD_LETTERS, SALAD_NORMAL); }
@@ -191,20 +180,13 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *pp) {
-    const salad_params *p = P(pp);
-    return params_new(p->o, p->n, p->mode, p->diff);
-}
-
 option_item *settings_form(const puzzle_params *pp) {
     const salad_params *p = P(pp);
     option_item *items = safe_array<option_item>(5);
     items[0] = {"Game Mode", OPT_CHOICE, const_cast<char *>(":ABC End View:Number Ball"),
                 p->mode == SALAD_NUMBERS ? 1 : 0};
-    items[1] = {"Size (s*s)", OPT_TEXT, format_int(p->o), 0};
-    items[2] = {"Symbols", OPT_TEXT, format_int(p->n), 0};
+    items[1] = {"Size (s*s)", OPT_TEXT, decimal_text(p->o), 0};
+    items[2] = {"Symbols", OPT_TEXT, decimal_text(p->n), 0};
     // A choice index always names an entry of the list.
     items[3] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Normal:Tricky"),
                 p->diff == SALAD_TRICKY ? 1 : 0};
@@ -447,36 +429,14 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
 puzzle_state *state_create(controller *, const puzzle_params *pp, const char *desc) {
     salad_state *s = state_new(*P(pp));
     desc_read(*P(pp), desc, s);
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(S(s)));
+    return S.opaque(state_dup(S(s)));
 }
 
 void state_free(puzzle_state *s) { state_release(S(s)); }
-
-// Run-length writing: empty entries count up to runs of at most 26
-// letters; every other entry is written as its own character.
-struct run_writer {
-    std::string out;
-    int run = 0;
-    void empty() {
-        if (run == 26) {
-            out += 'z';
-            run = 0;
-        }
-        run++;
-    }
-    void entry(char c) {
-        flush();
-        out += c;
-    }
-    void flush() {
-        if (run) out += static_cast<char>('a' + run - 1);
-        run = 0;
-    }
-};
 
 // The description; with_grid false leaves the grid part empty, as for the
 // letter puzzles whose only clues are round the edge.
@@ -485,28 +445,27 @@ std::string desc_write(const salad_state *s, bool with_grid) {
     const bool letters = s->params.mode != SALAD_NUMBERS;
     std::string desc;
     if (letters) {
-        run_writer w;
+        // Runs of empty entries, every other entry its own character.
+        rle_writer w;
         for (int b = 0; b < 4 * o; b++)
             if (s->borders[b])
-                w.entry(static_cast<char>('A' + s->borders[b] - 1));
+                w.symbol(static_cast<char>('A' + s->borders[b] - 1));
             else
                 w.empty();
-        w.flush();
-        desc = w.out + ",";
+        desc = w.finish() + ",";
     }
     if (!with_grid) return desc;
-    run_writer w;
+    rle_writer w;
     for (int i = 0; i < o * o; i++) {
         const uint8_t f = s->fixed[i];
         if (!f)
             w.empty();
         else if (f == SALAD_BALL || f == SALAD_CROSS)
-            w.entry(static_cast<char>(f));
+            w.symbol(static_cast<char>(f));
         else
-            w.entry(static_cast<char>(letters ? 'A' + f - 1 : '0' + f));
+            w.symbol(static_cast<char>(letters ? 'A' + f - 1 : '0' + f));
     }
-    w.flush();
-    return desc + w.out;
+    return desc + w.finish();
 }
 
 // ---------------------------------------------------------------------------
@@ -919,13 +878,13 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
         }
         s->completed = salad_lines_ok(s) && borders_met(s);
         s->auto_solved = 0;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     if (letter == 'M') {
         salad_state *s = state_dup(old);
         for (int cell = 0; cell < o * o; cell++)
             if (takes_candidates(s, cell)) s->pencil[cell] = all_candidates(s, cell);
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     if (letter == 'S') {
         salad_state *s = state_dup(old);
@@ -943,29 +902,15 @@ puzzle_state *move_apply(const puzzle_state *cs, const char *move) {
             }
         }
         s->completed = s->auto_solved = 1;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     return nullptr;
 }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 // ---------------------------------------------------------------------------
 // Interface
-
-puzzle_ui *ui_create(const puzzle_state *) {
-    salad_ui *ui = static_cast<salad_ui *>(safe_malloc(sizeof(salad_ui)));
-    ui->hx = ui->hy = 0;
-    ui->hpencil = ui->hshow = ui->hcursor = 0;
-    ui->digit = CHOICE_NONE;
-    ui->dragging = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-char *ui_save(const puzzle_ui *) { return nullptr; }
-void ui_restore(puzzle_ui *, const char *) {}
-void ui_after_change(puzzle_ui *, const puzzle_state *, const puzzle_state *) {}
 
 key_binding *key_list(const puzzle_params *pp, int *n) {
     const salad_params *p = P(pp);
@@ -983,12 +928,15 @@ key_binding *key_list(const puzzle_params *pp, int *n) {
 }
 
 bool key_lit(const puzzle_ui *pu, int key) {
-    const salad_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     if (key == 8) return ui->digit == CHOICE_CLEAR;
     if (key >= '1' && key <= '9') return key - '0' == ui->digit;
     if (key >= 'A' && key <= 'X') return key - 64 == ui->digit;
     return false;
 }
+
+// The grid inside a border of one tile that holds the clues.
+grid_geometry geometry(int o, int tile) { return {o, o, tile, tile}; }
 
 // A cell the player may write in: nothing fixed there, or a ball.
 bool is_free(const salad_state *s, int cell) {
@@ -1000,12 +948,6 @@ char choice_char(int digit) {
     if (digit == CHOICE_BALL) return SALAD_BALL;
     if (digit == CHOICE_CLEAR) return '-';
     return static_cast<char>('0' + digit);
-}
-
-char *cell_move(char letter, int x, int y, char c) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%c", letter, x, y, c);
-    return dup_string(buf);
 }
 
 // "+": pencil every candidate, when that changes anything.
@@ -1020,7 +962,7 @@ char *plus_rule(const salad_state *s, int button) {
     return nullptr;
 }
 
-char *key_to_move(const salad_state *s, salad_ui *ui, int b) {
+char *key_to_move(const salad_state *s, digit_entry_ui *ui, int b) {
     const int o = s->params.o, n = s->params.n;
     int k = -1;
     if (b >= '1' && b <= '9')
@@ -1036,7 +978,7 @@ char *key_to_move(const salad_state *s, salad_ui *ui, int b) {
         if (k < 0) return plus_rule(s, b);
         // A symbol the puzzle does not have cannot be entered.
         if (symbol_key && k > n) return nullptr;
-        ui->digit = ui->digit == k ? CHOICE_NONE : k;
+        digit_entry_choose(ui, k);
         return ui_update();
     }
     const int cell = ui->hy * o + ui->hx;
@@ -1046,18 +988,18 @@ char *key_to_move(const salad_state *s, salad_ui *ui, int b) {
     char *move;
     if (symbol_key) {
         if (k > n) return nullptr;
-        move = cell_move(letter, ui->hx, ui->hy, static_cast<char>('0' + k));
+        move = digit_entry_move_symbol(letter, ui->hx, ui->hy, static_cast<char>('0' + k));
     } else if (b == 8) {
-        move = cell_move(letter, ui->hx, ui->hy, '-');
+        move = digit_entry_move_symbol(letter, ui->hx, ui->hy, '-');
     } else if (b == SALAD_CROSS) {
         if (fixed_ball) return nullptr;
-        move = cell_move(letter, ui->hx, ui->hy, SALAD_CROSS);
+        move = digit_entry_move_symbol(letter, ui->hx, ui->hy, SALAD_CROSS);
     } else if (b == SALAD_BALL) {
         if (fixed_ball || holds_symbol(s, cell)) {
             if (ui->hpencil) return nullptr;
-            move = cell_move('R', ui->hx, ui->hy, SALAD_BALL);
+            move = digit_entry_move_symbol('R', ui->hx, ui->hy, SALAD_BALL);
         } else {
-            move = cell_move(letter, ui->hx, ui->hy, SALAD_BALL);
+            move = digit_entry_move_symbol(letter, ui->hx, ui->hy, SALAD_BALL);
         }
     } else {
         return plus_rule(s, b);
@@ -1069,13 +1011,13 @@ char *key_to_move(const salad_state *s, salad_ui *ui, int b) {
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int px, int py,
                     int button, bool alt) {
     const salad_state *s = S(ps);
-    salad_ui *ui = U(pu);
-    const int T = V(pv)->tilesize;
+    digit_entry_ui *ui = U(pu);
     const int o = s->params.o;
     const int b = button & ~INPUT_MOD_MASK;
-    if (T <= 0) return nullptr;
-    const int tx = px / T - 1, ty = py / T - 1;
-    const bool inside = px >= 0 && py >= 0 && tx >= 0 && tx < o && ty >= 0 && ty < o;
+    const grid_geometry g = geometry(o, V(pv)->tilesize);
+    if (g.tile <= 0) return nullptr;
+    int tx, ty;
+    const bool inside = g.cell_at(px, py, &tx, &ty);
 
     if (!inside) {
         if (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) {
@@ -1088,9 +1030,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
 
     const int cell = ty * o + tx;
     const bool free_cell = is_free(s, cell);
-    if (((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
-        !ui->dragging && ui->digit >= 0 && free_cell)
-        return cell_move('R', tx, ty, choice_char(ui->digit));
+    if (digit_entry_places(ui, b, alt) && free_cell)
+        return digit_entry_move_symbol('R', tx, ty, choice_char(ui->digit));
     if (b == INPUT_PRESS_PRIMARY) {
         if (ui->digit < 0) {
             if (ui->hshow && !ui->hpencil && ui->hx == tx && ui->hy == ty) {
@@ -1108,7 +1049,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         return ui_update();
     }
     if (b == INPUT_PRESS_SECONDARY) {
-        if (ui->digit >= 0 && free_cell) return cell_move('P', tx, ty, choice_char(ui->digit));
+        if (ui->digit >= 0 && free_cell)
+            return digit_entry_move_symbol('P', tx, ty, choice_char(ui->digit));
         if (ui->hshow && ui->hpencil && ui->hx == tx && ui->hy == ty) {
             ui->hshow = 0;
         } else if (free_cell && !holds_symbol(s, cell)) {
@@ -1151,7 +1093,7 @@ enum {
 };
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = *h = (P(pp)->o + 2) * tile;
+    grid_area(P(pp)->o, P(pp)->o, tile, 2 * tile, w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) {
@@ -1167,10 +1109,7 @@ float *colour_table(void *, int *n) {
         {0.9f, 0.9f, 0.9f},    {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},
         {1.0f, 1.0f, 1.0f},    {1.0f, 1.0f, 1.0f},    {0.5f, 0.5f, 0.5f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {
@@ -1197,7 +1136,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     std::memset(v->drawn_pencil, 0, cells * sizeof(int));
     for (size_t i = 0; i < cells; i++) v->drawn_cell_flags[i] = -1;
     for (size_t i = 0; i < borders; i++) v->drawn_border_flags[i] = -1;
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1333,12 +1272,12 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     salad_view *v = V(pv);
     const salad_state *s = S(ps);
-    const salad_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int o = s->params.o, n = s->params.n;
     // A view belongs to one game; another size is not drawn.
     if (o != v->o || n != v->n) return;
 
-    canvas_set_status(cv, s->auto_solved ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    canvas_set_status(cv, puzzle_completion_status(s->completed, s->auto_solved));
 
     // Symbols and crosses per row and column, and the balls without a
     // symbol and all symbols per line for the ball errors.
@@ -1420,10 +1359,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     v->redraw_all = 0;
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
-
 }  // namespace
 
 const puzzle_ops salad = {
@@ -1436,8 +1371,8 @@ const puzzle_ops salad = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<salad_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1452,12 +1387,12 @@ const puzzle_ops salad = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
-    ui_after_change,    //
+    puzzle_no_ui_after_change,  // ui_after_change
     input_to_move,      //
     move_apply,         //
     TILE_PREFERRED,     // tile_size_preferred
@@ -1467,8 +1402,8 @@ const puzzle_ops salad = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //
@@ -1477,6 +1412,6 @@ const puzzle_ops salad = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

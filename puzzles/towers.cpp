@@ -14,11 +14,16 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/host.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -38,15 +43,6 @@ struct towers_params {
     int diff;
 };
 
-struct towers_ui {
-    int hx, hy;
-    unsigned char hpencil;
-    unsigned char hshow;
-    unsigned char hcursor;
-    int digit;  // the sticky height: -1 none, 0 clear, 1 .. o
-    unsigned char dragging;
-};
-
 struct towers_view {
     int o;
     int tilesize;
@@ -56,16 +52,12 @@ struct towers_view {
     unsigned char *errors; // (o + 2)^2
 };
 
-towers_params *P(puzzle_params *p) { return reinterpret_cast<towers_params *>(p); }
-const towers_params *P(const puzzle_params *p) {
-    return reinterpret_cast<const towers_params *>(p);
-}
-towers_state *S(puzzle_state *s) { return reinterpret_cast<towers_state *>(s); }
-const towers_state *S(const puzzle_state *s) { return reinterpret_cast<const towers_state *>(s); }
-towers_ui *U(puzzle_ui *u) { return reinterpret_cast<towers_ui *>(u); }
-const towers_ui *U(const puzzle_ui *u) { return reinterpret_cast<const towers_ui *>(u); }
-towers_view *V(puzzle_view *v) { return reinterpret_cast<towers_view *>(v); }
-const towers_view *V(const puzzle_view *v) { return reinterpret_cast<const towers_view *>(v); }
+// The interface state is the digit-entry record; its sticky height is -1
+// none, 0 clear, 1 .. o.
+constexpr record_cast<towers_params, puzzle_params> P;
+constexpr record_cast<towers_state, puzzle_state> S;
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<towers_view, puzzle_view> V;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -80,41 +72,6 @@ int read_digits(const char **p) {
     }
     *p = s;
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
-}
-
-// A number as "%d" reads it: white space, an optional sign, at least one
-// digit.  A number beyond the int range counts as unreadable.
-bool read_int(const char **pp, int *out) {
-    const char *p = *pp;
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    bool neg = false;
-    if (*p == '+' || *p == '-') neg = *p++ == '-';
-    if (!is_digit(*p)) return false;
-    int64_t v = 0;
-    while (is_digit(*p)) {
-        v = v * 10 + (*p++ - '0');
-        if (v > static_cast<int64_t>(INT_MAX) + 1) return false;
-    }
-    if (neg) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    *out = static_cast<int>(v);
-    *pp = p;
-    return true;
-}
-
-// Reads "%d,%d,...": count numbers separated by single commas.
-bool read_ints(const char *p, int *out, int count) {
-    for (int i = 0; i < count; i++) {
-        if (i > 0 && *p++ != ',') return false;
-        if (!read_int(&p, &out[i])) return false;
-    }
-    return true;
-}
-
-char *format_text(const char *fmt, int a, int b, int c) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a, b, c);
-    return dup_string(buf);
 }
 
 // ---------------------------------------------------------------------------
@@ -139,10 +96,10 @@ const char rules[] =
     "shown in black.";
 
 puzzle_params *params_new(int o, int diff) {
-    towers_params *p = static_cast<towers_params *>(safe_malloc(sizeof(towers_params)));
+    towers_params *p = record_new<towers_params>();
     p->o = o;
     p->diff = diff;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() { return params_new(5, DIFF_HARD); }
@@ -189,10 +146,6 @@ char *params_format(const puzzle_params *pp, bool full) {
     }
     return dup_string(buf);
 }
-
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) { return params_new(P(p)->o, P(p)->diff); }
 
 option_item *settings_form(const puzzle_params *pp) {
     const towers_params *p = P(pp);
@@ -899,14 +852,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Descriptions
 
-void append_run(std::string &out, int run) {
-    while (run > 26) {
-        out += 'z';
-        run -= 26;
-    }
-    if (run > 0) out += static_cast<char>('a' + run - 1);
-}
-
 char *desc_write(int o, const int *clues, const unsigned char *givens) {
     std::string out;
     for (int i = 0; i < 4 * o; i++) {
@@ -916,24 +861,14 @@ char *desc_write(int o, const int *clues, const unsigned char *givens) {
     bool any = false;
     for (int i = 0; i < o * o; i++) any |= givens[i] != 0;
     if (any) {
-        out += ',';
-        int run = 0;
-        bool after_number = false;
+        rle_writer cells;
         for (int i = 0; i < o * o; i++) {
-            if (!givens[i]) {
-                run++;
-                continue;
-            }
-            if (run) {
-                append_run(out, run);
-                run = 0;
-            } else if (after_number) {
-                out += '_';
-            }
-            out += std::to_string(givens[i]);
-            after_number = true;
+            if (givens[i])
+                cells.number(givens[i]);
+            else
+                cells.empty();
         }
-        append_run(out, run);
+        out += ',' + cells.finish();
     }
     return dup_string(out.c_str());
 }
@@ -1114,7 +1049,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
             }
         }
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return S.opaque(s);
 }
 
 puzzle_state *state_copy(const puzzle_state *ps) {
@@ -1129,7 +1064,7 @@ puzzle_state *state_copy(const puzzle_state *ps) {
     std::memcpy(t->pencil, s->pencil, sizeof(int) * o * o);
     t->completed = s->completed;
     t->auto_solved = s->auto_solved;
-    return reinterpret_cast<puzzle_state *>(t);
+    return S.opaque(t);
 }
 
 void state_free(puzzle_state *ps) {
@@ -1168,7 +1103,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     int v[3];
 
     if (kind == 'R' || kind == 'P') {
-        if (!read_ints(move + 1, v, 3)) return nullptr;
+        if (!decimal_read_list(move + 1, v, 3)) return nullptr;
         int x = v[0], y = v[1], n = v[2];
         if (x < 0 || x >= o || y < 0 || y >= o || n < 0 || n > o) return nullptr;
         int cell = y * o + x;
@@ -1181,7 +1116,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
             set_height(s, cell, n);
             s->completed = !towers_check(s, nullptr);
         }
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     if (kind == 'M') {
         towers_state *s = S(state_copy(ps));
@@ -1189,15 +1124,15 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         const int all = (1 << (o + 1)) - 2;
         for (int i = 0; i < cells; i++)
             if (!s->grid[i]) s->pencil[i] = all;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     if (kind == 'D') {
-        if (!read_ints(move + 1, v, 2)) return nullptr;
+        if (!decimal_read_list(move + 1, v, 2)) return nullptr;
         if (!towers_clue_at(o, s0->clues->clues, v[0], v[1])) return nullptr;
         towers_state *s = S(state_copy(ps));
         s->auto_solved = 0;
         s->done[towers_clue_index(o, v[0], v[1])] ^= 1;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     if (kind == 'S') {
         const char *p = move + 1;
@@ -1214,7 +1149,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
             s->pencil[i] = 0;
         }
         s->completed = s->auto_solved = 1;
-        return reinterpret_cast<puzzle_state *>(s);
+        return S.opaque(s);
     }
     return nullptr;
 }
@@ -1225,10 +1160,10 @@ bool hint_solves(const towers_state *s0, const char *aux) {
     const int o = s0->o, cells = o * o;
     if (aux[0] != 'S') return false;
     if (std::strlen(aux) != static_cast<size_t>(cells) + 1) return false;
-    towers_state *t = S(move_apply(reinterpret_cast<const puzzle_state *>(s0), aux));
+    towers_state *t = S(move_apply(S.opaque(s0), aux));
     if (!t) return false;
     bool ok = !towers_check(t, nullptr);
-    state_free(reinterpret_cast<puzzle_state *>(t));
+    state_free(S.opaque(t));
     return ok;
 }
 
@@ -1256,50 +1191,27 @@ char *solve_move(const puzzle_state *ps0, const puzzle_state *, const char *aux,
     return m;
 }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 bool game_timing_state(const puzzle_state *s, puzzle_ui *) { return !S(s)->completed; }
 
 // ---------------------------------------------------------------------------
 // Interface
 
-puzzle_ui *ui_create(const puzzle_state *) {
-    towers_ui *ui = static_cast<towers_ui *>(safe_malloc(sizeof(towers_ui)));
-    ui->hx = ui->hy = 0;
-    ui->hpencil = ui->hshow = ui->hcursor = 0;
-    ui->digit = -1;
-    ui->dragging = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-char *ui_save(const puzzle_ui *) { return nullptr; }
-void ui_restore(puzzle_ui *, const char *) {}
-
 key_binding *key_list(const puzzle_params *pp, int *n) {
     int o = P(pp)->o;
     if (o < 0) o = 0;
     if (o > MAX_ORDER) o = MAX_ORDER;
-    key_binding *keys = safe_array<key_binding>(static_cast<size_t>(o) + 2);
-    for (int i = 0; i < o; i++) keys[i] = {nullptr, '1' + i};
-    keys[o] = {nullptr, 8};
-    keys[o + 1] = {dup_string("Add"), '+'};
-    *n = o + 2;
-    return keys;
+    return digit_entry_keys('1', o, n);
 }
 
-bool key_lit(const puzzle_ui *pu, int button) {
-    const towers_ui *ui = U(pu);
-    if (button == 8) return ui->digit == 0;
-    return button - '0' == ui->digit;
+bool key_lit(const puzzle_ui *ui, int button) {
+    return digit_entry_key_lit(U(ui), button, '0', 0);
 }
 
-void ui_after_change(puzzle_ui *pu, const puzzle_state *, const puzzle_state *pn) {
-    towers_ui *ui = U(pu);
+void ui_after_change(puzzle_ui *ui, const puzzle_state *, const puzzle_state *pn) {
     const towers_state *s = S(pn);
-    if (ui->hshow && ui->hpencil && !ui->hcursor && ui->hx >= 0 && ui->hx < s->o && ui->hy >= 0 &&
-        ui->hy < s->o && s->grid[ui->hy * s->o + ui->hx])
-        ui->hshow = 0;
+    digit_entry_hide_filled_pencil(U(ui), s->o, s->o, s->grid);
 }
 
 int border_for(int tile) { return 9 * tile / 8; }
@@ -1325,7 +1237,6 @@ bool on_tower(const towers_state *s, int tile, int px, int py, int cx, int cy) {
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int px,
                     int py, int button, bool alt) {
     const towers_state *s = S(ps);
-    towers_ui *ui = U(pu);
     const towers_view *v = V(pv);
     const int o = s->o, T = v->tilesize, B = border_for(T);
     const int b = button & ~INPUT_MOD_MASK;
@@ -1344,80 +1255,16 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         }
     }
 
-    if (tx >= 0 && tx < o && ty >= 0 && ty < o) {
-        const int cell = ty * o + tx;
-        const bool given = s->clues->givens[cell] != 0;
-        if (((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)) &&
-            !ui->dragging && ui->digit >= 0 && !given)
-            return format_text("R%d,%d,%d", tx, ty, ui->digit);
-        if (b == INPUT_PRESS_PRIMARY) {
-            if (ui->digit < 0) {
-                if (tx == ui->hx && ty == ui->hy && ui->hshow && !ui->hpencil) {
-                    ui->hshow = 0;
-                } else {
-                    ui->hx = tx;
-                    ui->hy = ty;
-                    ui->hpencil = 0;
-                    ui->hshow = given ? 0 : 1;
-                }
-            } else {
-                ui->dragging = 0;
-            }
-            ui->hcursor = 0;
-            return ui_update();
-        }
-        if (b == INPUT_PRESS_SECONDARY) {
-            if (ui->digit >= 0 && !given) {
-                if (!s->grid[cell]) return format_text("P%d,%d,%d", tx, ty, ui->digit);
-                ui->hshow = 0;
-            } else if (!s->grid[cell] &&
-                       !(ui->hshow && ui->hpencil && ui->hx == tx && ui->hy == ty)) {
-                ui->hx = tx;
-                ui->hy = ty;
-                ui->hpencil = 1;
-                ui->hshow = 1;
-            } else {
-                ui->hshow = 0;
-            }
-            ui->hcursor = 0;
-            ui->dragging = 0;
-            ui->digit = -1;
-            return ui_update();
-        }
-        if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;
-    } else if (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) {
-        if (towers_clue_at(o, s->clues->clues, tx, ty)) return format_text("D%d,%d", tx, ty, 0);
-        ui->dragging = 0;
-        ui->hshow = 0;
-        ui->digit = -1;
-        return ui_update();
+    // A press on a clue square marks it done; everything else is the
+    // digit-entry scheme, with the givens fixed.
+    const bool inside = tx >= 0 && tx < o && ty >= 0 && ty < o;
+    if (!inside && (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) &&
+        towers_clue_at(o, s->clues->clues, tx, ty)) {
+        char move[32];
+        std::snprintf(move, sizeof move, "D%d,%d", tx, ty);
+        return dup_string(move);
     }
-
-    // Keys.
-    int n;
-    if (b >= '0' && b <= '9') {
-        n = b - '0';
-        if (n > o) return nullptr;
-    } else if (b == 8) {
-        n = 0;
-    } else if (b == '+') {
-        return dup_string("M");
-    } else {
-        return nullptr;
-    }
-    if (!ui->hshow) {
-        ui->digit = ui->digit == n ? -1 : n;
-        return ui_update();
-    }
-    const int cell = ui->hy * o + ui->hx;
-    if (ui->hx < 0 || ui->hx >= o || ui->hy < 0 || ui->hy >= o || s->clues->givens[cell])
-        return nullptr;
-    if (!ui->hpencil) {
-        ui->hshow = 0;
-        return format_text("R%d,%d,%d", ui->hx, ui->hy, n);
-    }
-    if (s->grid[cell]) return nullptr;
-    return format_text(n ? "P%d,%d,%d" : "R%d,%d,%d", ui->hx, ui->hy, n);
+    return digit_entry_input(U(pu), {o, s->grid, s->clues->givens}, tx, ty, button, alt);
 }
 
 // ---------------------------------------------------------------------------
@@ -1448,7 +1295,7 @@ enum {
 };
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
-    *w = *h = P(pp)->o * tile + 2 * border_for(tile);
+    grid_area(P(pp)->o, P(pp)->o, tile, 2 * border_for(tile), w, h);
 }
 
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int tile) {
@@ -1460,10 +1307,8 @@ float *colour_table(void *host, int *n) {
         {1.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},    {0.75f, 0.75f, 0.75f},
         {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f}, {0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
+    float *colours = colour_table_copy(rgb, NCOLOURS, n);
     defaultBackgroundColour(host, colours);
-    *n = NCOLOURS;
     return colours;
 }
 
@@ -1480,7 +1325,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     std::memset(v->tiles, 0, sizeof(int) * squares);
     for (size_t i = 0; i < squares * 4; i++) v->drawn[i] = -1;
     std::memset(v->errors, 0, squares);
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1590,12 +1435,12 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     towers_view *v = V(pv);
     const towers_state *s = S(ps);
-    const towers_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int o = v->o, W = o + 2, T = v->tilesize, B = border_for(T);
     // A view belongs to one game; a position of another order is not drawn.
     if (s->o != o) return;
 
-    canvas_set_status(cv, s->auto_solved ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    canvas_set_status(cv, puzzle_completion_status(s->completed, s->auto_solved));
     towers_check(s, v->errors);
 
     std::memset(v->tiles, 0, sizeof(int) * W * W);
@@ -1642,8 +1487,6 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
 }
 
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
 }  // namespace
 
 const puzzle_ops towers = {
@@ -1656,8 +1499,8 @@ const puzzle_ops towers = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<towers_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1672,10 +1515,10 @@ const puzzle_ops towers = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
     ui_after_change,    //
     input_to_move,      //
@@ -1687,8 +1530,8 @@ const puzzle_ops towers = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //

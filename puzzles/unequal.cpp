@@ -16,6 +16,9 @@
 
 #include "engine/canvas.h"
 #include "engine/puzzle.h"
+#include "engine/puzzle_defaults.h"
+#include "engine/records.h"
+#include "lib/digit_entry.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
@@ -61,15 +64,6 @@ struct unequal_params {
     int mode;
 };
 
-struct unequal_ui {
-    int hx, hy;
-    unsigned char shown;
-    unsigned char pencil;
-    unsigned char by_cursor;  // always 0: there are no cursor keys
-    int selected;             // -1 none, 0 the clear key, 1 .. o a digit
-    unsigned char dragging;
-};
-
 struct unequal_view {
     int tile;
     int order;
@@ -82,33 +76,14 @@ struct unequal_view {
     unsigned char shown, pencil_hl;
 };
 
-unequal_params *P(puzzle_params *p) { return reinterpret_cast<unequal_params *>(p); }
-const unequal_params *P(const puzzle_params *p) {
-    return reinterpret_cast<const unequal_params *>(p);
-}
-const unequal_state *S(const puzzle_state *s) {
-    return reinterpret_cast<const unequal_state *>(s);
-}
-puzzle_state *PS(unequal_state *s) { return reinterpret_cast<puzzle_state *>(s); }
-unequal_ui *U(puzzle_ui *u) { return reinterpret_cast<unequal_ui *>(u); }
-const unequal_ui *U(const puzzle_ui *u) { return reinterpret_cast<const unequal_ui *>(u); }
-unequal_view *V(puzzle_view *v) { return reinterpret_cast<unequal_view *>(v); }
-const unequal_view *V(const puzzle_view *v) { return reinterpret_cast<const unequal_view *>(v); }
-
-// Reads "%d,%d,%d" from p.
-bool read_triple(const char *p, int v[3]) {
-    for (int k = 0; k < 3; k++) {
-        if (k > 0 && *p++ != ',') return false;
-        if (!decimal_read(&p, &v[k])) return false;
-    }
-    return true;
-}
-
-char *format_move(char letter, int x, int y, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%d", letter, x, y, n);
-    return dup_string(buf);
-}
+// The interface state is the digit-entry record (hshow: a cell is
+// highlighted; hpencil: for pencil marks; digit: the selected digit, -1
+// none, 0 the clear key, 1 .. o).
+constexpr record_cast<unequal_params, puzzle_params> P;
+constexpr record_cast<unequal_state, puzzle_state> S;
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<unequal_view, puzzle_view> V;
+puzzle_state *PS(unequal_state *s) { return S.opaque(s); }
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -137,11 +112,11 @@ const char rules[] =
     "shown in reverse.";
 
 puzzle_params *params_new(int order, int diff, int mode) {
-    unequal_params *p = static_cast<unequal_params *>(safe_malloc(sizeof(unequal_params)));
+    unequal_params *p = record_new<unequal_params>();
     p->order = order;
     p->diff = diff;
     p->mode = mode;
-    return reinterpret_cast<puzzle_params *>(p);
+    return P.opaque(p);
 }
 
 puzzle_params *params_default() {
@@ -194,12 +169,6 @@ char *params_format(const puzzle_params *pp, bool full) {
         if (p->diff >= 0 && p->diff <= UNEQUAL_DIFF_RECURSIVE) out += DIFF_CHARS[p->diff];
     }
     return dup_string(out.c_str());
-}
-
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *pp) {
-    return params_new(P(pp)->order, P(pp)->diff, P(pp)->mode);
 }
 
 option_item *settings_form(const puzzle_params *pp) {
@@ -442,9 +411,9 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
 
 puzzle_state *state_copy(const puzzle_state *s) { return PS(state_dup(S(s))); }
 
-void state_free(puzzle_state *s) { state_release(reinterpret_cast<unequal_state *>(s)); }
+void state_free(puzzle_state *s) { state_release(S(s)); }
 
-int outcome(const puzzle_state *s) { return S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
 // ---------------------------------------------------------------------------
 // Solver
@@ -1341,7 +1310,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     if (c != 'R' && c != 'P' && c != 'F') return nullptr;
 
     int v[3];
-    if (!read_triple(move + 1, v)) return nullptr;
+    if (!decimal_read_list(move + 1, v, 3)) return nullptr;
     const int x = v[0], y = v[1], n = v[2];
     if (!in_grid(o, x, y)) return nullptr;
     const int i = y * o + x;
@@ -1421,51 +1390,26 @@ char *solve_move(const puzzle_state *ps0, const puzzle_state *, const char *aux,
 // ---------------------------------------------------------------------------
 // Interface
 
-puzzle_ui *ui_create(const puzzle_state *) {
-    unequal_ui *ui = static_cast<unequal_ui *>(safe_malloc(sizeof(unequal_ui)));
-    ui->hx = ui->hy = 0;
-    ui->shown = ui->pencil = ui->by_cursor = 0;
-    ui->selected = -1;
-    ui->dragging = 0;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void ui_free(puzzle_ui *ui) { safe_free(ui); }
-
-char *ui_save(const puzzle_ui *) { return nullptr; }
-
-void ui_restore(puzzle_ui *, const char *) {}
-
-void ui_after_change(puzzle_ui *pu, const puzzle_state *, const puzzle_state *pnew) {
-    unequal_ui *ui = U(pu);
+void ui_after_change(puzzle_ui *ui, const puzzle_state *, const puzzle_state *pnew) {
     const unequal_state *s = S(pnew);
-    if (ui->shown && ui->pencil && !ui->by_cursor && in_grid(s->order, ui->hx, ui->hy) &&
-        s->digits[ui->hy * s->order + ui->hx])
-        ui->shown = 0;
+    digit_entry_hide_filled_pencil(U(ui), s->order, s->order, s->digits);
 }
 
 key_binding *key_list(const puzzle_params *pp, int *n) {
     int o = P(pp)->order;
     if (o < 0) o = 0;
     if (o > MAX_ORDER) o = MAX_ORDER;
-    key_binding *keys = safe_array<key_binding>(static_cast<size_t>(o) + 2);
-    for (int i = 0; i < o; i++) keys[i] = {nullptr, '1' + i};
-    keys[o] = {nullptr, 8};
-    keys[o + 1] = {dup_string("Add"), '+'};
-    *n = o + 2;
-    return keys;
+    return digit_entry_keys('1', o, n);
 }
 
-bool key_lit(const puzzle_ui *pu, int button) {
-    const unequal_ui *ui = U(pu);
-    if (ui->selected > 0 && button == '0' + ui->selected) return true;
-    return ui->selected == 0 && button == 8;
+bool key_lit(const puzzle_ui *ui, int button) {
+    return digit_entry_key_lit(U(ui), button, '0', 0);
 }
 
 char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int x, int y,
                     int button, bool alt) {
     const unequal_state *s = S(ps);
-    unequal_ui *ui = U(pu);
+    digit_entry_ui *ui = U(pu);
     const int o = s->order, T = V(pv)->tile, G = T / 2;
     const int b = button & ~INPUT_MOD_MASK;
 
@@ -1477,8 +1421,8 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     }
     if (!in_grid(o, cx, cy)) {
         if (b == INPUT_PRESS_PRIMARY || b == INPUT_PRESS_SECONDARY) {
-            ui->shown = 0;
-            ui->pencil = 0;
+            ui->hshow = 0;
+            ui->hpencil = 0;
             return ui_update();
         }
     } else {
@@ -1489,41 +1433,30 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         // A press starts a new gesture: a drag before it is over.
         if (b == INPUT_PRESS_PRIMARY) ui->dragging = 0;
 
-        if (ui->selected >= 0 && !ui->dragging && !given &&
-            ((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt)))
-            return format_move('R', cx, cy, ui->selected);
+        if (digit_entry_places(ui, b, alt) && !given)
+            return digit_entry_move('R', cx, cy, ui->digit);
 
         if (b == INPUT_PRESS_PRIMARY) {
             if (given) {
-                ui->shown = 0;
-            } else if (ui->selected >= 0) {
+                ui->hshow = 0;
+            } else if (ui->digit >= 0) {
                 ui->dragging = 0;
                 return nullptr;  // the release places the digit
-            } else if (ui->hx == cx && ui->hy == cy && ui->shown && !ui->pencil) {
-                ui->shown = 0;
             } else {
-                ui->hx = cx;
-                ui->hy = cy;
-                ui->pencil = 0;
-                ui->shown = 1;
+                digit_entry_highlight(ui, cx, cy, false);
             }
-            ui->selected = -1;
-            ui->by_cursor = 0;
+            ui->digit = -1;
+            ui->hcursor = 0;
             ui->dragging = 0;
             return ui_update();
         }
         if (b == INPUT_PRESS_SECONDARY) {
             if (!s->digits[i]) {
-                if (ui->selected >= 0) return format_move('P', cx, cy, ui->selected);
-                if (!(ui->hx == cx && ui->hy == cy && ui->shown && ui->pencil)) {
-                    ui->hx = cx;
-                    ui->hy = cy;
-                    ui->pencil = 1;
-                    ui->shown = 1;
-                    return ui_update();
-                }
+                if (ui->digit >= 0) return digit_entry_move('P', cx, cy, ui->digit);
+                digit_entry_highlight(ui, cx, cy, true);
+            } else {
+                ui->hshow = 0;
             }
-            ui->shown = 0;
             return ui_update();
         }
         if (b == INPUT_DRAG_PRIMARY) ui->dragging = 1;
@@ -1535,17 +1468,17 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     else if (b >= '0' && b <= '9')
         d = b - '0';
     if (d >= 0 && d <= o) {
-        if (ui->shown && in_grid(o, ui->hx, ui->hy)) {
+        if (ui->hshow && in_grid(o, ui->hx, ui->hy)) {
             const int i = ui->hy * o + ui->hx;
             if (s->flags[i] & UNEQUAL_GIVEN) return nullptr;
-            if (ui->pencil) {
+            if (ui->hpencil) {
                 if (s->digits[i]) return nullptr;
-                return format_move(d ? 'P' : 'R', ui->hx, ui->hy, d);
+                return digit_entry_move(d ? 'P' : 'R', ui->hx, ui->hy, d);
             }
-            ui->shown = 0;
-            return format_move('R', ui->hx, ui->hy, d);
+            ui->hshow = 0;
+            return digit_entry_move('R', ui->hx, ui->hy, d);
         }
-        ui->selected = d == ui->selected ? -1 : d;
+        digit_entry_choose(ui, d);
         return ui_update();
     }
     if (b == 'H' || b == 'h') return dup_string("H");
@@ -1583,10 +1516,7 @@ float *colour_table(void *, int *n) {
         {0.5f, 0.5f, 0.5f},    {0.0f, 0.0f, 0.0f},    {0.75f, 0.75f, 0.75f},
         {0.0f, 0.0f, 0.0f},    {0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f},
     };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    return colour_table_copy(rgb, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {
@@ -1600,7 +1530,7 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     new_cell_arrays(o, &v->digits, &v->pencil, &v->flags);
     v->hx = v->hy = 0;
     v->shown = v->pencil_hl = 0;
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void view_free(canvas *, puzzle_view *pv) {
@@ -1709,15 +1639,15 @@ void draw_circles(canvas *cv, int T, int X, int Y, int f) {
     canvas_mark_dirty(cv, X, Y + T, T, T / 2);
 }
 
-void draw_cell(canvas *cv, const unequal_view *v, const unequal_state *s, const unequal_ui *ui,
+void draw_cell(canvas *cv, const unequal_view *v, const unequal_state *s, const digit_entry_ui *ui,
                int x, int y) {
     const int T = v->tile, G = T / 2, o = s->order, i = y * o + x;
     const int X = G + x * (T + G), Y = G + y * (T + G);
     const int f = s->flags[i];
     const bool clash = (f & UNEQUAL_CLASH) != 0;
-    const bool highlit = ui->shown && ui->hx == x && ui->hy == y;
+    const bool highlit = ui->hshow && ui->hx == x && ui->hy == y;
 
-    if (highlit && ui->pencil) {
+    if (highlit && ui->hpencil) {
         canvas_fill_rect(cv, X, Y, T, T, clash ? COL_CLASH : COL_BACKGROUND);
         triangle(cv, X, Y, X + T / 2, Y, X, Y + T / 2, COL_HIGHLIGHT);
     } else {
@@ -1764,14 +1694,15 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
                  const puzzle_ui *pu, float, float) {
     unequal_view *v = V(pv);
     const unequal_state *s = S(ps);
-    const unequal_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int o = s->order;
 
-    canvas_set_status(cv, s->cheated ? "Auto-solved." : s->completed ? "COMPLETED!" : "");
+    // A solve move that breaks the rules still counts as the solver's.
+    canvas_set_status(cv, s->cheated ? STATUS_AUTO_SOLVED : s->completed ? STATUS_COMPLETED : "");
     if (v->order != o) return;  // a view is made for one game's grid
 
-    const bool hchanged = ui->hx != v->hx || ui->hy != v->hy || ui->shown != v->shown ||
-                          ui->pencil != v->pencil_hl;
+    const bool hchanged = ui->hx != v->hx || ui->hy != v->hy || ui->hshow != v->shown ||
+                          ui->hpencil != v->pencil_hl;
     for (int x = 0; x < o; x++)
         for (int y = 0; y < o; y++) {
             const int i = y * o + x;
@@ -1798,14 +1729,10 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
     v->hx = ui->hx;
     v->hy = ui->hy;
-    v->shown = ui->shown;
-    v->pencil_hl = ui->pencil;
+    v->shown = ui->hshow;
+    v->pencil_hl = ui->hpencil;
     v->started = 1;
 }
-
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
-
-bool game_timing_state(const puzzle_state *, puzzle_ui *) { return true; }
 
 }  // namespace
 
@@ -1819,8 +1746,8 @@ const puzzle_ops unequal = {
     nullptr,            // preset_tree
     params_parse,       //
     params_format,      //
-    params_free,        //
-    params_copy,        //
+    record_free,        // params_free
+    record_copy<unequal_params, puzzle_params>,  // params_copy
     1,                  // has_settings
     settings_form,      //
     settings_apply,     //
@@ -1835,10 +1762,10 @@ const puzzle_ops unequal = {
     0,                  // has_text_form
     nullptr,            // text_form_ready
     nullptr,            // text_form
-    ui_create,          //
-    ui_free,            //
-    ui_save,            //
-    ui_restore,         //
+    digit_entry_ui_create,  // ui_create
+    record_free,            // ui_free
+    puzzle_no_ui_save,      // ui_save
+    puzzle_no_ui_restore,   // ui_restore
     key_list,           //
     ui_after_change,    //
     input_to_move,      //
@@ -1850,8 +1777,8 @@ const puzzle_ops unequal = {
     view_create,        //
     view_free,          //
     view_redraw,        //
-    no_duration,        // anim_duration
-    no_duration,        // flash_duration
+    puzzle_no_duration,  // anim_duration
+    puzzle_no_duration,  // flash_duration
     nullptr,            // cursor_box
     key_lit,            //
     outcome,            //
@@ -1860,6 +1787,6 @@ const puzzle_ops unequal = {
     nullptr,            // print_draw
     1,                  // wants_status_line
     0,                  // is_clocked
-    game_timing_state,  //
+    puzzle_timing_running,  // game_timing_state
     PF_ALT_BUTTON,      // behaviour_flags
 };

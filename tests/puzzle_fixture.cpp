@@ -5,7 +5,11 @@
 const char UI_UPDATE_TEXT[] = "(ui)";
 
 played_game::played_game(const puzzle_ops &o, const char *params, const char *desc, int t)
-    : puzzle_game(o, params, desc), drawn(&o), tile(t) {
+    : played_game(o, params, desc, t, recording_drawing_ops) {}
+
+played_game::played_game(const puzzle_ops &o, const char *params, const char *desc, int t,
+                         const drawing_ops &draw)
+    : puzzle_game(o, params, desc), drawn(&o, &draw), tile(t) {
     ui = ops.ui_create(s);
     view = ops.view_create(drawn.cv, s);
     ops.view_set_tile(drawn.cv, view, p, tile);

@@ -21,6 +21,10 @@ struct played_game : puzzle_game {
 
     // The description must pass desc_check; the view takes the tile size.
     played_game(const puzzle_ops &ops, const char *params, const char *desc, int tile);
+    // The same, drawn through a back end of the test's own (see
+    // recording_canvas), which must outlive the game.
+    played_game(const puzzle_ops &ops, const char *params, const char *desc, int tile,
+                const drawing_ops &draw);
     ~played_game();
     played_game(const played_game &) = delete;
     played_game &operator=(const played_game &) = delete;

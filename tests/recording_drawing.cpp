@@ -123,9 +123,8 @@ int recording_drawing::max_colour() const {
     return m;
 }
 
-recording_canvas::recording_canvas(const puzzle_ops *ops)
-    : ctrl(controller_create(nullptr, ops, &recording_drawing_ops, &rec)),
-      cv(canvas_new(&recording_drawing_ops, ctrl, &rec)) {}
+recording_canvas::recording_canvas(const puzzle_ops *ops, const drawing_ops *draw)
+    : ctrl(controller_create(nullptr, ops, draw, &rec)), cv(canvas_new(draw, ctrl, &rec)) {}
 
 recording_canvas::~recording_canvas() {
     canvas_free(cv);

@@ -33,12 +33,15 @@ struct recording_drawing {
 extern const drawing_ops recording_drawing_ops;
 
 // A canvas over the recording back end, with the controller of the puzzle
-// that it reports status texts through.  Views are drawn onto cv.
+// that it reports status texts through.  Views are drawn onto cv.  A test
+// may give a back end of its own instead (a copy of recording_drawing_ops
+// with some entries changed), which must outlive the canvas.
 struct recording_canvas {
     recording_drawing rec;
     controller *ctrl;
     canvas *cv;
-    explicit recording_canvas(const puzzle_ops *ops);
+    explicit recording_canvas(const puzzle_ops *ops,
+                              const drawing_ops *draw = &recording_drawing_ops);
     ~recording_canvas();
     recording_canvas(const recording_canvas &) = delete;
     recording_canvas &operator=(const recording_canvas &) = delete;

@@ -11,8 +11,8 @@
 #include "lib/misc.h"
 #include "puzzles/abcd.h"
 #include "puzzles/catalogue.h"
+#include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
 
 namespace {
 
@@ -37,19 +37,9 @@ std::string put(int x, int y, char letter) {
 
 const abcd_grid *grid_of(const puzzle_state *s) { return reinterpret_cast<const abcd_grid *>(s); }
 
-struct game : puzzle_game {
-    puzzle_ui *ui;
-    puzzle_view *view;
-
-    game(const char *params, const char *desc) : puzzle_game(abcd, params, desc) {
-        ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, p, T);
-    }
-    ~game() {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
+// A game with its interface state and a view on a recording canvas.
+struct game : played_game {
+    game(const char *params, const char *desc) : played_game(abcd, params, desc, T) {}
     const abcd_grid *g() const { return grid_of(s); }
     // One character per cell: its letter, or '.'.
     std::string cells() const {
@@ -67,9 +57,8 @@ struct game : puzzle_game {
     }
     // What an input gives: a move, "UI" for an interface change, or "(null)".
     std::string input(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(s, ui, view, x, y, button, alt);
-        if (m == UI_UPDATE) return "UI";
-        return text_of(m);
+        const std::string m = played_game::input(x, y, button, alt);
+        return m == UI_UPDATE_TEXT ? "UI" : m;
     }
     int cell_x(int x) const { return O + (g()->n + x) * T + T / 2; }
     int cell_y(int y) const { return O + (g()->n + y) * T + T / 2; }
@@ -77,13 +66,21 @@ struct game : puzzle_game {
         return input(cell_x(x), cell_y(y), button, alt);
     }
     // Plays a move and tells the interface, as the controller does.
-    void apply(const std::string &move) {
-        puzzle_state *old = ops.state_copy(s);
-        ASSERT_TRUE(play(move)) << move;
-        ops.ui_after_change(ui, old, s);
-        ops.state_free(old);
-    }
+    void apply(const std::string &move) { ASSERT_TRUE(played_game::apply(move)) << move; }
     bool lit(int key) const { return ops.key_lit(ui, key); }
+    // The colour of the text drawn at the centre of a square, or -1.
+    int text_colour(int X, int Y) const {
+        for (const drawn_call &d : drawn.rec.calls)
+            if (d.op == "text" && d.args[0] == X + T / 2 && d.args[1] == Y + T / 2) return d.args[5];
+        return -1;
+    }
+    int fill_colour(int x, int y) const {
+        for (const drawn_call &d : drawn.rec.calls)
+            if (d.op == "fill_rect" && d.args[0] <= x && x < d.args[0] + d.args[2] &&
+                d.args[1] <= y && y < d.args[1] + d.args[3])
+                return d.args[4];
+        return -1;
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -607,28 +604,6 @@ TEST(AbcdInterface, CompletionHidesTheHighlight) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-struct drawn_game : recording_canvas {
-    game g;
-    drawn_game(const char *params, const char *desc) : recording_canvas(&abcd), g(params, desc) {}
-    void redraw() {
-        rec.calls.clear();
-        abcd.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);
-    }
-    // The colour of the text drawn at the centre of a square, or -1.
-    int text_colour(int X, int Y) const {
-        for (const drawn_call &d : rec.calls)
-            if (d.op == "text" && d.args[0] == X + T / 2 && d.args[1] == Y + T / 2) return d.args[5];
-        return -1;
-    }
-    int fill_colour(int x, int y) const {
-        for (const drawn_call &d : rec.calls)
-            if (d.op == "fill_rect" && d.args[0] <= x && x < d.args[0] + d.args[2] &&
-                d.args[1] <= y && y < d.args[1] + d.args[3])
-                return d.args[4];
-        return -1;
-    }
-};
-
 TEST(AbcdDrawing, GeometryHeadingsAndChangedSquaresOnly) {
     puzzle_params *p = parse_params(abcd, "4x3n3");
     int w, h;
@@ -639,38 +614,38 @@ TEST(AbcdDrawing, GeometryHeadingsAndChangedSquaresOnly) {
 
     std::string none;
     for (int i = 0; i < 7 * 5; i++) none += "-,";
-    drawn_game d("4x3n5D", none.c_str());
+    game d("4x3n5D", none.c_str());
     d.redraw();
     p = parse_params(abcd, "4x3n5D");
     abcd.size_for_tile(p, T, &w, &h);
     abcd.params_free(p);
-    EXPECT_EQ(d.rec.first_outside(w, h), "");
-    EXPECT_LE(d.rec.max_colour(), 11);
+    EXPECT_EQ(d.drawn.rec.first_outside(w, h), "");
+    EXPECT_LE(d.drawn.rec.max_colour(), 11);
     // Headings along the corner's last row and down its last column.
     std::string headings;
-    for (const drawn_call &c : d.rec.calls)
+    for (const drawn_call &c : d.drawn.rec.calls)
         if (c.op == "text" && c.args[5] == 4) headings += c.text;
     EXPECT_EQ(headings, "AABBCCDDE");
-    EXPECT_EQ(d.rec.count("text"), 9);  // no clue is shown
-    EXPECT_EQ(d.rec.count("polygon"), 12);  // the cell outlines
-    EXPECT_EQ(d.rec.count("line"), 4 * 3 * 2);  // four marks at each inner corner
-    EXPECT_EQ(d.rec.statuses.back(), "");
+    EXPECT_EQ(d.drawn.rec.count("text"), 9);  // no clue is shown
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 12);  // the cell outlines
+    EXPECT_EQ(d.drawn.rec.count("line"), 4 * 3 * 2);  // four marks at each inner corner
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "");
 
-    d.g.apply("R0,0,A");
+    d.apply("R0,0,A");
     d.redraw();
-    EXPECT_EQ(d.rec.count("polygon"), 1);
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 1);
     EXPECT_EQ(d.text_colour(O + 5 * T, O + 5 * T), 7);
     d.redraw();
-    EXPECT_EQ(d.rec.calls.size(), 0u);
+    EXPECT_EQ(d.drawn.rec.calls.size(), 0u);
 
     // The pencil highlight's triangle, and marks in a 3-wide layout.
-    d.g.on_cell(1, 0, INPUT_PRESS_SECONDARY);
-    d.g.apply("P1,0,C");
+    d.on_cell(1, 0, INPUT_PRESS_SECONDARY);
+    d.apply("P1,0,C");
     d.redraw();
-    EXPECT_EQ(d.rec.count("polygon"), 2);
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 2);
     const int px = O + 6 * T, py = O + 5 * T;
     bool mark = false;
-    for (const drawn_call &c : d.rec.calls)
+    for (const drawn_call &c : d.drawn.rec.calls)
         if (c.op == "text" && c.text == "C")
             mark = c.args[0] == px + T * 11 / 14 && c.args[1] == py + T * 3 / 10 && c.args[3] == T / 3 &&
                    c.args[5] == 9;
@@ -678,37 +653,37 @@ TEST(AbcdDrawing, GeometryHeadingsAndChangedSquaresOnly) {
 }
 
 TEST(AbcdDrawing, ErrorsDoneMarksAndStatus) {
-    drawn_game d("4x3n3", "2,-,0,1,1,1,-,-,-,0,1,2,2,0,1,1,1,1,0,2,0,");
+    game d("4x3n3", "2,-,0,1,1,1,-,-,-,0,1,2,2,0,1,1,1,1,0,2,0,");
     d.redraw();
     // Row 0 wants no C: a C there darkens that clue square.
     const int cx = O + 2 * T, cy = O + 3 * T;
     EXPECT_EQ(d.text_colour(cx, cy), 5);
-    d.g.apply("R0,0,C");
+    d.apply("R0,0,C");
     d.redraw();
     EXPECT_EQ(d.fill_colour(cx + 1, cy + 1), 2);
     EXPECT_EQ(d.text_colour(cx, cy), 8);
     // Row 0 wants two A: with three of its four cells filled with other
     // letters it cannot have them.
-    d.g.apply("R1,0,B");
-    d.g.apply("R2,0,C");
+    d.apply("R1,0,B");
+    d.apply("R2,0,C");
     d.redraw();
     EXPECT_EQ(d.text_colour(O, cy), 8);
     // Two C side by side in row 0: both cells dark, letters light.
-    d.g.apply("R1,0,C");
+    d.apply("R1,0,C");
     d.redraw();
     EXPECT_EQ(d.fill_colour(O + 4 * T + 2, cy + 2), 2);
     EXPECT_EQ(d.text_colour(O + 4 * T, cy), 8);
     EXPECT_EQ(d.text_colour(O + 5 * T, cy), 8);
 
     // A done mark turns the number light grey.
-    d.g.apply("D3");
+    d.apply("D3");
     d.redraw();
     EXPECT_EQ(d.text_colour(O, O + 4 * T), 6);
 
-    drawn_game s("3x3n3", SMALL);
-    s.g.apply(SMALL_SOLVE);
+    game s("3x3n3", SMALL);
+    s.apply(SMALL_SOLVE);
     s.redraw();
-    EXPECT_EQ(s.rec.statuses.back(), "Auto-solved.");
+    EXPECT_EQ(s.drawn.rec.statuses.back(), "Auto-solved.");
 }
 
 TEST(AbcdDrawing, ColoursAreGreysFarEnoughApart) {

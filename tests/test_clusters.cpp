@@ -12,7 +12,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/clusters.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
+#include "tests/puzzle_fixture.h"
 
 namespace {
 
@@ -478,27 +478,14 @@ namespace {
 // A 3 x 3 position for input tests: light dot at 1, dark dot at 5, cell 0
 // light, cell 2 dark, the rest empty; tile 32, so the grid starts at 16.
 struct ClustersInput : ::testing::Test {
-    game g{"3x3", "bDd"};
-    puzzle_ui *ui = nullptr;
-    puzzle_view *view = nullptr;
-    void SetUp() override {
-        ASSERT_TRUE(g.play("A0;B2;"));
-        ui = ops.ui_create(g.s);
-        view = ops.view_create(nullptr, g.s);
-        ops.view_set_tile(nullptr, view, g.p, 32);
-    }
-    void TearDown() override {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
+    played_game g{clusters, "3x3", "bDd", 32};
+    void SetUp() override { ASSERT_TRUE(g.play("A0;B2;")); }
     // "null", "UI", or the move text.
     std::string at(int x, int y, int button) {
-        char *m = ops.input_to_move(g.s, ui, view, x, y, button, false);
-        if (!m) return "null";
-        if (m == UI_UPDATE) return "UI";
-        std::string out = m;
-        safe_free(m);
-        return out;
+        const std::string m = g.input(x, y, button);
+        if (m == "(null)") return "null";
+        if (m == UI_UPDATE_TEXT) return "UI";
+        return m;
     }
     std::string cell(int i, int button) { return at(32 + 32 * (i % 3), 32 + 32 * (i / 3), button); }
     std::string key(int button) { return at(0, 0, button); }
@@ -600,8 +587,8 @@ TEST_F(ClustersInput, CursorAndKeys) {
 }
 
 TEST_F(ClustersInput, NoTileSizeYetMeansNothingUnderThePointer) {
-    ops.view_free(nullptr, view);
-    view = ops.view_create(nullptr, g.s);
+    ops.view_free(g.drawn.cv, g.view);
+    g.view = ops.view_create(g.drawn.cv, g.s);
     for (int b : {INPUT_PRESS_PRIMARY, INPUT_DRAG_PRIMARY, INPUT_RELEASE_PRIMARY})
         EXPECT_EQ(at(40, 40, b), "null");
 }
@@ -610,10 +597,6 @@ TEST_F(ClustersInput, NoTileSizeYetMeansNothingUnderThePointer) {
 // Drawing
 
 namespace {
-
-struct drawing_fixture : recording_canvas {
-    drawing_fixture() : recording_canvas(&clusters) {}
-};
 
 // The fill colour of the cell rectangle (x, y, t-1, t-1) in the calls.
 int cell_fill(const recording_drawing &rec, int x, int y, int t) {
@@ -631,80 +614,62 @@ TEST(ClustersDrawing, EveryCallInsideTheArea) {
     for (int tile : {8, 13, 20, 32, 47}) {
         for (const char *size : {"3x3", "1x5", "5x1"}) {
             SCOPED_TRACE(std::string(size) + " tile " + std::to_string(tile));
-            drawing_fixture f;
             const bool square = std::strcmp(size, "3x3") == 0;
-            game g(size, square ? "bDd" : "aAaAaa");
+            played_game g(clusters, size, square ? "bDd" : "aAaAaa", tile);
             // Errors, dots and the cursor in the far corner.
             ASSERT_TRUE(g.play(square ? "S111111111" : "S11111"));
-            puzzle_ui *ui = ops.ui_create(g.s);
-            puzzle_view *view = ops.view_create(f.cv, g.s);
-            ops.view_set_tile(f.cv, view, g.p, tile);
-            ops.input_to_move(g.s, ui, view, 0, 0, INPUT_CURSOR_DOWN, false);
-            for (int k = 0; k < 5; k++)
-                ops.input_to_move(g.s, ui, view, 0, 0, INPUT_CURSOR_RIGHT, false);
-            for (int k = 0; k < 5; k++)
-                ops.input_to_move(g.s, ui, view, 0, 0, INPUT_CURSOR_DOWN, false);
+            g.key(INPUT_CURSOR_DOWN);
+            for (int k = 0; k < 5; k++) g.key(INPUT_CURSOR_RIGHT);
+            for (int k = 0; k < 5; k++) g.key(INPUT_CURSOR_DOWN);
             int w, h;
-            ops.size_for_tile(g.p, tile, &w, &h);
-            ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-            EXPECT_EQ(f.rec.first_outside(w, h), "");
-            EXPECT_LT(f.rec.max_colour(), 8);
-            EXPECT_GT(f.rec.count("circle"), 0);
-            ops.view_free(f.cv, view);
-            ops.ui_free(ui);
+            g.area(&w, &h);
+            g.redraw();
+            EXPECT_EQ(g.drawn.rec.first_outside(w, h), "");
+            EXPECT_LT(g.drawn.rec.max_colour(), 8);
+            EXPECT_GT(g.drawn.rec.count("circle"), 0);
         }
     }
 }
 
 TEST(ClustersDrawing, RedrawsOnlyWhatChanged) {
-    drawing_fixture f;
-    game g("3x3", "bDd");
-    puzzle_ui *ui = ops.ui_create(g.s);
-    puzzle_view *view = ops.view_create(f.cv, g.s);
-    ops.view_set_tile(f.cv, view, g.p, 20);  // the grid starts at 10
+    played_game g(clusters, "3x3", "bDd", 20);  // the grid starts at 10
+    const recording_drawing &rec = g.drawn.rec;
     int n;
     float *colours = ops.colour_table(nullptr, &n);
     EXPECT_EQ(n, 8);
     EXPECT_EQ(colours[3 * 3], 0.25f);
     safe_free(colours);
 
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-    ASSERT_FALSE(f.rec.calls.empty());
+    g.redraw();
+    ASSERT_FALSE(rec.calls.empty());
     // The frame first, then all nine cells.
-    EXPECT_EQ(f.rec.calls[1].op, "fill_rect");
-    EXPECT_EQ(f.rec.calls[1].args, (std::vector<int>{8, 8, 63, 63, 1}));
-    EXPECT_EQ(f.rec.count("mark_dirty"), 9);
-    EXPECT_EQ(f.rec.count("circle"), 2);
-    EXPECT_EQ(f.rec.statuses, std::vector<std::string>{""});
+    EXPECT_EQ(rec.calls[1].op, "fill_rect");
+    EXPECT_EQ(rec.calls[1].args, (std::vector<int>{8, 8, 63, 63, 1}));
+    EXPECT_EQ(rec.count("mark_dirty"), 9);
+    EXPECT_EQ(rec.count("circle"), 2);
+    EXPECT_EQ(rec.statuses, std::vector<std::string>{""});
 
-    f.rec.calls.clear();
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-    EXPECT_TRUE(f.rec.calls.empty());
+    g.redraw();
+    EXPECT_TRUE(rec.calls.empty());
 
     // A stroke in progress shows in its shade before it is sent.
-    EXPECT_EQ(ops.input_to_move(g.s, ui, view, 50, 25, INPUT_PRESS_PRIMARY, false), UI_UPDATE);
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-    EXPECT_EQ(f.rec.count("mark_dirty"), 1);
-    EXPECT_EQ(cell_fill(f.rec, 50, 10, 20), 3);
-    char *m = ops.input_to_move(g.s, ui, view, 50, 25, INPUT_RELEASE_PRIMARY, false);
-    EXPECT_STREQ(m, "B2;");
-    safe_free(m);
+    EXPECT_EQ(g.input(50, 25, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    g.redraw();
+    EXPECT_EQ(rec.count("mark_dirty"), 1);
+    EXPECT_EQ(cell_fill(rec, 50, 10, 20), 3);
+    EXPECT_EQ(g.input(50, 25, INPUT_RELEASE_PRIMARY), "B2;");
     // Not played: the cell goes back to what the position holds.
-    f.rec.calls.clear();
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-    EXPECT_EQ(cell_fill(f.rec, 50, 10, 20), 0);
+    g.redraw();
+    EXPECT_EQ(cell_fill(rec, 50, 10, 20), 0);
 
     // Error marks are four bars of colour 6 inside the cell.
     ASSERT_TRUE(g.play("B0;B2;B4;"));
-    f.rec.calls.clear();
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
+    g.redraw();
     int bars = 0;
-    for (const drawn_call &d : f.rec.calls) bars += d.op == "fill_rect" && d.args[4] == 6;
+    for (const drawn_call &d : rec.calls) bars += d.op == "fill_rect" && d.args[4] == 6;
     EXPECT_EQ(bars, 4 * 4);
 
     ASSERT_TRUE(g.play("S---------"));
-    ops.view_redraw(f.cv, view, nullptr, g.s, 1, ui, 0, 0);
-    EXPECT_EQ(f.rec.statuses.back(), "Auto-solved.");
-    ops.view_free(f.cv, view);
-    ops.ui_free(ui);
+    g.redraw();
+    EXPECT_EQ(rec.statuses.back(), "Auto-solved.");
 }

@@ -528,6 +528,53 @@ TEST_F(Engine, PresetsFromTheTableAndTheEnvironment) {
     EXPECT_EQ(controller_matching_preset(c), 1);
 }
 
+// The table's optional entries (preset_at, preset_tree, key_list, key_lit)
+// may be absent: the engine tests each before calling it.
+preset_list *two_presets() {
+    preset_list *list = preset_list_new();
+    puzzle_params *p = nullptr;
+    char *title = nullptr;
+    for (int i = 1; i <= 2 && counter_puzzle.preset_at(i, &title, &p); i++)
+        preset_list_add(list, title, p);
+    return list;
+}
+
+TEST(EngineOptionalEntries, AbsentEntriesAreNeverCalled) {
+    puzzle_ops ops = counter_puzzle;
+    ops.preset_at = nullptr;
+    ops.key_list = nullptr;
+    ops.key_lit = nullptr;
+    recording_drawing rec;
+    controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
+    controller_new_game(c);
+    int n = -1;
+    controller_preset_menu(c, &n);
+    EXPECT_EQ(n, 0);  // neither preset_at nor preset_tree: an empty menu
+    EXPECT_EQ(controller_key_list(c, &n), nullptr);
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(controller_key_lit(c, '1'));
+    controller_handle_input(c, 0, 0, INPUT_PRESS_PRIMARY, false);
+    controller_handle_input(c, 0, 0, INPUT_RELEASE_PRIMARY, false);
+    int w = 300, h = 300;
+    controller_fit_size(c, &w, &h, false);
+    controller_redraw(c);
+    const std::string saved = saved_game_text(c);
+    controller *d = controller_create(nullptr, &ops, nullptr, nullptr);
+    EXPECT_EQ(load_game_text(d, saved), nullptr);
+    EXPECT_EQ(saved_game_text(d), saved);
+    controller_destroy(d);
+    controller_destroy(c);
+
+    // Without preset_at the menu comes from preset_tree.
+    ops.preset_tree = two_presets;
+    c = controller_create(nullptr, &ops, nullptr, nullptr);
+    preset_list *menu = controller_preset_menu(c, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_STREQ(menu->entries[0].title, "Size 3");
+    EXPECT_STREQ(menu->entries[1].title, "Size 4");
+    controller_destroy(c);
+}
+
 TEST(EnginePresets, EmptyEnvironmentAddsNothing) {
     scoped_env e("COUNTER_PRESETS", "");
     controller *c = controller_create(nullptr, &counter_puzzle, nullptr, nullptr);

@@ -14,26 +14,15 @@
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/keen.h"
-#include "tests/recording_drawing.h"
+#include "tests/puzzle_fixture.h"
+#include "tests/puzzle_harness.h"
 
 namespace {
 
 const puzzle_ops &ops = keen;
 const int T = 48;
 
-puzzle_params *params(const char *text) {
-    puzzle_params *p = ops.params_default();
-    ops.params_parse(p, text);
-    return p;
-}
-
 const keen_state *ks(const puzzle_state *s) { return reinterpret_cast<const keen_state *>(s); }
-
-std::string text_of(char *t) {
-    std::string s = t ? t : "(null)";
-    if (t != UI_UPDATE) safe_free(t);
-    return s;
-}
 
 // Three column cages of sum 6 on a 3 x 3 grid: many solutions.
 const char *const COLUMNS = "_6f,a6a6a6";
@@ -42,31 +31,10 @@ const char *const GAME4 = "a_7a__a_aaba,d2s2m8m3d2a6a4s1";
 const char *const GAME4_SOLUTION = "S2134341212434321";
 
 // A game position with its parameters; moves replace the position.
-struct game {
-    puzzle_params *p;
-    puzzle_state *s;
-    game(const char *par, const char *desc) : p(params(par)) {
-        EXPECT_EQ(ops.desc_check(p, desc), nullptr) << desc;
-        s = ops.state_create(nullptr, p, desc);
-    }
-    ~game() {
-        ops.state_free(s);
-        ops.params_free(p);
-    }
+struct game : puzzle_game {
+    game(const char *par, const char *desc) : puzzle_game(keen, par, desc) {}
     const keen_state *st() const { return ks(s); }
     int o() const { return st()->o; }
-    // Applies a move; false (and no change) when it is refused.
-    bool play(const std::string &move) {
-        puzzle_state *t = ops.move_apply(s, move.c_str());
-        if (!t) return false;
-        if (t != s) ops.state_free(s);
-        s = t;
-        return true;
-    }
-    std::string solve(const char *aux, const char **error) {
-        *error = nullptr;
-        return text_of(ops.solve_move(s, s, aux, error));
-    }
     std::string digits() const {
         std::string g;
         for (int i = 0; i < o() * o(); i++) g += static_cast<char>('0' + st()->grid[i]);
@@ -105,19 +73,19 @@ TEST(KeenParams, ParseFormatAndCheck) {
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
-        puzzle_params *p = params(r.text);
+        puzzle_params *p = parse_params(ops, r.text);
         const char *err = ops.params_check(p, true);
         EXPECT_STREQ(err ? err : "", r.error ? r.error : "");
-        EXPECT_EQ(text_of(ops.params_format(p, true)), r.full);
-        EXPECT_EQ(text_of(ops.params_format(p, false)), std::to_string(r.o));
+        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
+        EXPECT_EQ(take_text(ops.params_format(p, false)), std::to_string(r.o));
         // The full form reads back to the same set.
-        puzzle_params *q = params(r.full);
-        EXPECT_EQ(text_of(ops.params_format(q, true)), r.full);
+        puzzle_params *q = parse_params(ops, r.full);
+        EXPECT_EQ(take_text(ops.params_format(q, true)), r.full);
         ops.params_free(q);
         ops.params_free(p);
     }
     puzzle_params *def = ops.params_default();
-    EXPECT_EQ(text_of(ops.params_format(def, true)), "6dn");
+    EXPECT_EQ(take_text(ops.params_format(def, true)), "6dn");
     ops.params_free(def);
 }
 
@@ -138,8 +106,8 @@ TEST(KeenParams, PresetsAndSettingsForm) {
         char *title;
         puzzle_params *p;
         ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_EQ(text_of(title), want[i][0]);
-        EXPECT_EQ(text_of(ops.params_format(p, true)), want[i][1]);
+        EXPECT_EQ(take_text(title), want[i][0]);
+        EXPECT_EQ(take_text(ops.params_format(p, true)), want[i][1]);
         EXPECT_EQ(ops.params_check(p, true), nullptr);
 
         option_item *form = ops.settings_form(p);
@@ -148,7 +116,7 @@ TEST(KeenParams, PresetsAndSettingsForm) {
         EXPECT_STREQ(form[2].name, "Multiplication only");
         EXPECT_EQ(form[3].type, OPT_END);
         puzzle_params *back = ops.settings_apply(form);
-        EXPECT_EQ(text_of(ops.params_format(back, true)), want[i][1]);
+        EXPECT_EQ(take_text(ops.params_format(back, true)), want[i][1]);
         ops.params_free(back);
         option_items_free(form);
         ops.params_free(p);
@@ -175,7 +143,7 @@ std::string rewritten(int o, const char *structure) {
     std::vector<int> forest(static_cast<size_t>(o * o));
     const char *p = structure;
     EXPECT_EQ(keen_parse_cages(o, &p, forest.data()), nullptr) << structure;
-    return text_of(keen_write_cages(o, forest.data()));
+    return take_text(keen_write_cages(o, forest.data()));
 }
 
 TEST(KeenDesc, CageStructureReadAndWritten) {
@@ -258,7 +226,7 @@ TEST(KeenDesc, CheckRefusesWhatCannotBeRead) {
     };
     for (const row &r : rows) {
         SCOPED_TRACE(std::string(r.params) + " " + r.desc);
-        puzzle_params *p = params(r.params);
+        puzzle_params *p = parse_params(ops, r.params);
         const char *err = ops.desc_check(p, r.desc);
         EXPECT_STREQ(err ? err : "", r.error ? r.error : "");
         ops.params_free(p);
@@ -399,22 +367,22 @@ TEST(KeenSolve, ReportsImpossibleAmbiguousAndSolves) {
     const char *err;
     {
         game g("3", COLUMNS);
-        EXPECT_EQ(g.solve(nullptr, &err), "(null)");
+        EXPECT_EQ(g.solve(&err, nullptr), "(null)");
         EXPECT_STREQ(err, "Multiple solutions exist for this puzzle");
     }
     {
         game g("3", "_6f,a6a6a7");
-        EXPECT_EQ(g.solve(nullptr, &err), "(null)");
+        EXPECT_EQ(g.solve(&err, nullptr), "(null)");
         EXPECT_STREQ(err, "No solution exists for this puzzle");
     }
     {
         game g("4", GAME4);
-        EXPECT_EQ(g.solve(nullptr, &err), GAME4_SOLUTION);
+        EXPECT_EQ(g.solve(&err, nullptr), GAME4_SOLUTION);
         // A hint is used only when it solves this game.
-        EXPECT_EQ(g.solve(GAME4_SOLUTION, &err), GAME4_SOLUTION);
-        EXPECT_EQ(g.solve("S1234341212434321", &err), GAME4_SOLUTION);
-        EXPECT_EQ(g.solve("S21343412124343", &err), GAME4_SOLUTION);
-        EXPECT_EQ(g.solve("", &err), GAME4_SOLUTION);
+        EXPECT_EQ(g.solve(&err, GAME4_SOLUTION), GAME4_SOLUTION);
+        EXPECT_EQ(g.solve(&err, "S1234341212434321"), GAME4_SOLUTION);
+        EXPECT_EQ(g.solve(&err, "S21343412124343"), GAME4_SOLUTION);
+        EXPECT_EQ(g.solve(&err, ""), GAME4_SOLUTION);
         // The solver itself, level by level: this game needs no more than
         // the easiest deductions.
         unsigned char grid[16] = {0};
@@ -443,7 +411,7 @@ TEST(KeenSolve, TypedGamesWithHugeCagesEndSoon) {
         game g(r.params, r.desc);
         const char *err = nullptr;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(g.solve(nullptr, &err), "(null)");
+        EXPECT_EQ(g.solve(&err, nullptr), "(null)");
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
@@ -461,12 +429,12 @@ struct generated {
 };
 
 generated generate(const char *par, const char *seed) {
-    puzzle_params *p = params(par);
+    puzzle_params *p = parse_params(ops, par);
     rng *r = rng_new(seed, static_cast<int>(std::strlen(seed)));
     char *aux = nullptr;
     generated g;
-    g.desc = text_of(ops.desc_generate(p, r, &aux, false));
-    g.aux = text_of(aux);
+    g.desc = take_text(ops.desc_generate(p, r, &aux, false));
+    g.aux = take_text(aux);
     rng_free(r);
     ops.params_free(p);
     return g;
@@ -524,38 +492,21 @@ TEST(KeenGenerate, PinnedGames) {
 // ---------------------------------------------------------------------------
 // Interface
 
-struct interface_game : game {
-    puzzle_ui *ui;
-    puzzle_view *view;
-    interface_game(const char *par, const char *desc) : game(par, desc) {
-        ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, p, T);
-    }
-    ~interface_game() {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
-    std::string at(int x, int y, int button, bool alt = false) {
-        return text_of(ops.input_to_move(s, ui, view, x, y, button, alt));
-    }
+// A game with its interface state and a view on a recording canvas.
+struct shown_game : played_game {
+    shown_game(const char *par, const char *desc, int tile = T)
+        : played_game(keen, par, desc, tile) {}
+    shown_game(const char *par, const char *desc, int tile, const drawing_ops &draw)
+        : played_game(keen, par, desc, tile, draw) {}
+    // Input at the middle of cell (cx, cy); the cells start half a tile in.
     std::string cell(int cx, int cy, int button, bool alt = false) {
-        return at(T / 2 + cx * T + T / 2, T / 2 + cy * T + T / 2, button, alt);
-    }
-    std::string key(int button) { return at(0, 0, button); }
-    const keen_state *st() const { return game::st(); }
-    bool apply(const std::string &move) {
-        puzzle_state *old = ops.state_copy(s);
-        const bool ok = play(move);
-        if (ok) ops.ui_after_change(ui, old, s);
-        ops.state_free(old);
-        return ok;
+        return input(tile / 2 + cx * tile + tile / 2, tile / 2 + cy * tile + tile / 2, button, alt);
     }
 };
 
 TEST(KeenInterface, HighlightsAndKeys) {
-    interface_game g("4", GAME4);
-    const std::string U = UI_UPDATE;
+    shown_game g("4", GAME4);
+    const std::string U = UI_UPDATE_TEXT;
     // A tap highlights a cell; a digit key fills it and drops the highlight.
     EXPECT_EQ(g.cell(1, 2, INPUT_PRESS_PRIMARY), U);
     EXPECT_EQ(g.cell(1, 2, INPUT_RELEASE_PRIMARY), "(null)");
@@ -598,8 +549,8 @@ TEST(KeenInterface, HighlightsAndKeys) {
 }
 
 TEST(KeenInterface, StickyDigitEntersOnTaps) {
-    interface_game g("4", GAME4);
-    const std::string U = UI_UPDATE;
+    shown_game g("4", GAME4);
+    const std::string U = UI_UPDATE_TEXT;
     EXPECT_EQ(g.key('2'), U);
     // A tap enters the digit at the release; with the second-button toggle
     // on, at the press.
@@ -620,19 +571,19 @@ TEST(KeenInterface, StickyDigitEntersOnTaps) {
     EXPECT_FALSE(ops.key_lit(g.ui, '2'));
     // A press outside the grid drops it too.
     EXPECT_EQ(g.key('3'), U);
-    EXPECT_EQ(g.at(5, 5, INPUT_PRESS_PRIMARY), U);
+    EXPECT_EQ(g.input(5, 5, INPUT_PRESS_PRIMARY), U);
     EXPECT_FALSE(ops.key_lit(g.ui, '3'));
-    EXPECT_EQ(g.at(5, 5, INPUT_RELEASE_PRIMARY), "(null)");
+    EXPECT_EQ(g.input(5, 5, INPUT_RELEASE_PRIMARY), "(null)");
     // Cells run from the border's far edge; outside them nothing happens.
     EXPECT_EQ(g.key('4'), U);
-    EXPECT_EQ(g.at(T / 2, T / 2, INPUT_RELEASE_PRIMARY), "R0,0,4");
-    EXPECT_EQ(g.at(T / 2 + 4 * T - 1, T / 2 + 4 * T - 1, INPUT_RELEASE_PRIMARY), "R3,3,4");
-    EXPECT_EQ(g.at(T / 2 + 4 * T, T, INPUT_RELEASE_PRIMARY), "(null)");
-    EXPECT_EQ(g.at(T, -T, INPUT_RELEASE_PRIMARY), "(null)");
+    EXPECT_EQ(g.input(T / 2, T / 2, INPUT_RELEASE_PRIMARY), "R0,0,4");
+    EXPECT_EQ(g.input(T / 2 + 4 * T - 1, T / 2 + 4 * T - 1, INPUT_RELEASE_PRIMARY), "R3,3,4");
+    EXPECT_EQ(g.input(T / 2 + 4 * T, T, INPUT_RELEASE_PRIMARY), "(null)");
+    EXPECT_EQ(g.input(T, -T, INPUT_RELEASE_PRIMARY), "(null)");
 }
 
 TEST(KeenInterface, KeyList) {
-    puzzle_params *p = params("5");
+    puzzle_params *p = parse_params(ops, "5");
     int n = 0;
     key_binding *keys = ops.key_list(p, &n);
     ASSERT_EQ(n, 7);
@@ -657,57 +608,25 @@ char *no_divide_sign(void *, const char **texts, int n) {
     return nullptr;
 }
 
-struct drawn_game {
-    recording_drawing rec;
-    drawing_ops dops = recording_drawing_ops;
-    controller *c;
-    canvas *cv;
-    interface_game g;
-    drawn_game(const char *par, const char *desc, int tile = T, bool picks = false)
-        : g(par, desc) {
-        if (picks) dops.pick_text = no_divide_sign;
-        c = controller_create(nullptr, &ops, &dops, &rec);
-        cv = canvas_new(&dops, c, &rec);
-        ops.view_free(nullptr, g.view);
-        g.view = ops.view_create(cv, g.s);
-        ops.view_set_tile(cv, g.view, g.p, tile);
-    }
-    ~drawn_game() {
-        // The view made with the canvas goes; the game's own frees a plain one.
-        ops.view_free(cv, g.view);
-        g.view = ops.view_create(nullptr, g.s);
-        canvas_free(cv);
-        controller_destroy(c);
-    }
-    void redraw() {
-        rec.calls.clear();
-        ops.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);
-    }
-    std::vector<std::vector<int>> calls(const char *op) const {
-        std::vector<std::vector<int>> out;
-        for (const drawn_call &d : rec.calls)
-            if (d.op == op) out.push_back(d.args);
-        return out;
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const drawn_call &d : rec.calls)
-            if (d.op == "text") out.push_back(d.text);
-        return out;
-    }
-};
+// A back end that cannot show the division sign.
+drawing_ops without_divide_sign() {
+    drawing_ops d = recording_drawing_ops;
+    d.pick_text = no_divide_sign;
+    return d;
+}
+const drawing_ops NO_DIVIDE_SIGN = without_divide_sign();
 
 TEST(KeenDrawing, GeometryAndCageLines) {
     int w, h;
-    puzzle_params *p = params("6");
+    puzzle_params *p = parse_params(ops, "6");
     ops.size_for_tile(p, T, &w, &h);
     EXPECT_EQ(w, 336);
     EXPECT_EQ(h, 336);
     ops.params_free(p);
 
-    drawn_game d("3", COLUMNS);
+    shown_game d("3", COLUMNS);
     d.redraw();
-    EXPECT_EQ(d.rec.first_outside(3 * T + T, 3 * T + T), "");
+    EXPECT_EQ(d.drawn.rec.first_outside(3 * T + T, 3 * T + T), "");
     // The dark background first, then each cell's clip: cell (0, 0) reaches
     // down by one pixel into its cage, cell (0, 1) up and down.  Between
     // cages three dark pixels remain, inside a cage one.
@@ -726,7 +645,7 @@ TEST(KeenDrawing, GeometryAndCageLines) {
     d.redraw();
     EXPECT_TRUE(d.calls("set_clip").empty());
 
-    drawn_game big("3", COLUMNS, 64);
+    shown_game big("3", COLUMNS, 64);
     big.redraw();
     const std::vector<std::vector<int>> bclips = big.calls("set_clip");
     ASSERT_EQ(bclips.size(), 9u);
@@ -736,7 +655,7 @@ TEST(KeenDrawing, GeometryAndCageLines) {
 TEST(KeenDrawing, SymbolsErrorsAndMarks) {
     // The division sign is not available: "/" stands in; the others keep
     // their signs.
-    drawn_game d("3", "a_11,d3m2a1a1a2a3a1a2", T, true);
+    shown_game d("3", "a_11,d3m2a1a1a2a3a1a2", T, NO_DIVIDE_SIGN);
     d.redraw();
     const std::vector<std::string> t = d.texts();
     ASSERT_EQ(t.size(), 8u);
@@ -748,53 +667,53 @@ TEST(KeenDrawing, SymbolsErrorsAndMarks) {
 
     // A completed cage that breaks its clue is shown light on dark; a
     // repeated digit too.
-    ASSERT_TRUE(d.g.play("R0,0,1"));
-    ASSERT_TRUE(d.g.play("R1,0,2"));
+    ASSERT_TRUE(d.play("R0,0,1"));
+    ASSERT_TRUE(d.play("R1,0,2"));
     d.redraw();
     bool dark_clue = false;
-    for (const drawn_call &call : d.rec.calls) {
+    for (const drawn_call &call : d.drawn.rec.calls) {
         if (call.op == "text" && call.text == "3/") dark_clue = call.args[5] == 5;
     }
     EXPECT_TRUE(dark_clue);
     EXPECT_EQ(d.calls("fill_rect")[0], (std::vector<int>{26, 26, 46, 45, 0}));
-    ASSERT_TRUE(d.g.play("R0,1,1"));
+    ASSERT_TRUE(d.play("R0,1,1"));
     d.redraw();
     int dark_digits = 0;
-    for (const drawn_call &call : d.rec.calls)
+    for (const drawn_call &call : d.drawn.rec.calls)
         if (call.op == "text" && call.args[2] == FONT_VARIABLE_BOLD && call.args[5] == 5)
             dark_digits++;
     EXPECT_EQ(dark_digits, 2);
 
     // Pencil marks, grey, in a cell below the clue area.
-    ASSERT_TRUE(d.g.play("P2,2,1"));
-    ASSERT_TRUE(d.g.play("P2,2,3"));
+    ASSERT_TRUE(d.play("P2,2,1"));
+    ASSERT_TRUE(d.play("P2,2,3"));
     d.redraw();
     std::vector<std::string> marks;
-    for (const drawn_call &call : d.rec.calls)
+    for (const drawn_call &call : d.drawn.rec.calls)
         if (call.op == "text" && call.args[5] == 6) marks.push_back(call.text);
     EXPECT_EQ(marks, (std::vector<std::string>{"1", "3"}));
 
     // Multiplication only: bare numbers.
-    drawn_game m("3dnm", "c_d_a,m12m18");
+    shown_game m("3dnm", "c_d_a,m12m18");
     m.redraw();
     EXPECT_EQ(m.texts(), (std::vector<std::string>{"12", "18"}));
     // Without a front end choice the plain signs are used.
-    drawn_game plain("3", "a_11,d3m2a1a1a2a3a1a2");
+    shown_game plain("3", "a_11,d3m2a1a1a2a3a1a2");
     plain.redraw();
     EXPECT_EQ(plain.texts()[0], "3/");
 }
 
 TEST(KeenDrawing, StatusTexts) {
-    drawn_game d("4", GAME4);
+    shown_game d("4", GAME4);
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "");
-    ASSERT_TRUE(d.g.play(GAME4_SOLUTION));
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "");
+    ASSERT_TRUE(d.play(GAME4_SOLUTION));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "Auto-solved.");
-    ASSERT_TRUE(d.g.play("R0,0,0"));
-    ASSERT_TRUE(d.g.play("R0,0,2"));
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "Auto-solved.");
+    ASSERT_TRUE(d.play("R0,0,0"));
+    ASSERT_TRUE(d.play("R0,0,2"));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "COMPLETED!");
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "COMPLETED!");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/mathrax.h"
 #include "tests/puzzle_harness.h"
+#include "tests/puzzle_fixture.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -464,28 +465,18 @@ TEST(MathraxSolve, AgreesWithCountingEveryLatinSquare) {
 
 // Input through the table, with 40-pixel tiles: cell (x, y) spans
 // 20 + 40x .. 59 + 40x.
-struct input_fixture {
-    game g;
-    puzzle_ui *ui;
-    puzzle_view *view;
-    explicit input_fixture(const char *desc) : g("3", desc) {
-        ui = mathrax.ui_create(g.s);
-        view = mathrax.view_create(nullptr, g.s);
-        mathrax.view_set_tile(nullptr, view, g.p, 40);
-    }
-    ~input_fixture() {
-        mathrax.view_free(nullptr, view);
-        mathrax.ui_free(ui);
-    }
+struct input_fixture : played_game {
+    explicit input_fixture(const char *desc) : played_game(mathrax, "3", desc, 40) {}
+    int digit(int x, int y) const { return MS(s)->digits[y * MS(s)->o + x]; }
     // The move text, "UI" for UI_UPDATE, "" for none.
     std::string at(int cx, int cy, int button, bool alt = false) {
         return send(40 + 40 * cx, 40 + 40 * cy, button, alt);
     }
     std::string send(int x, int y, int button, bool alt = false) {
-        char *m = mathrax.input_to_move(g.s, ui, view, x, y, button, alt);
-        if (!m) return "";
-        if (m == UI_UPDATE) return "UI";
-        return take_text(m);
+        const std::string m = input(x, y, button, alt);
+        if (m == "(null)") return "";
+        if (m == UI_UPDATE_TEXT) return "UI";
+        return m;
     }
     std::string key(int k) { return send(0, 0, k); }
     bool lit(int button) { return mathrax.key_lit(ui, button); }
@@ -497,11 +488,11 @@ TEST(MathraxInput, DigitFirstEntry) {
     EXPECT_TRUE(f.lit('2'));
     EXPECT_EQ(f.at(1, 0, INPUT_PRESS_PRIMARY), "UI");
     EXPECT_EQ(f.at(1, 0, INPUT_RELEASE_PRIMARY), "R1,0,2");
-    f.g.apply("R1,0,2");
+    ASSERT_TRUE(f.apply("R1,0,2"));
     EXPECT_EQ(f.at(1, 0, INPUT_PRESS_PRIMARY), "UI");
     EXPECT_EQ(f.at(1, 0, INPUT_RELEASE_PRIMARY), "R1,0,2");
-    f.g.apply("R1,0,2");
-    EXPECT_EQ(f.g.digit(1, 0), 0);
+    ASSERT_TRUE(f.apply("R1,0,2"));
+    EXPECT_EQ(f.digit(1, 0), 0);
 
     // With the toggle the press itself enters; a drag does not.
     EXPECT_EQ(f.at(2, 1, INPUT_PRESS_PRIMARY, true), "R2,1,2");
@@ -551,7 +542,7 @@ TEST(MathraxInput, CellFirstEntry) {
     EXPECT_EQ(f.key('1'), "UI");
 
     // No pencil marks on a filled cell, no digits on a given one.
-    f.g.apply("R2,1,3");
+    ASSERT_TRUE(f.apply("R2,1,3"));
     EXPECT_EQ(f.at(2, 1, INPUT_PRESS_SECONDARY), "UI");
     EXPECT_EQ(f.key('1'), "UI");  // the highlight was hidden: selects 1
     EXPECT_EQ(f.key('1'), "UI");
@@ -563,9 +554,9 @@ TEST(MathraxInput, CellFirstEntry) {
 TEST(MathraxInput, AddAllMarks) {
     input_fixture f("1h,");
     EXPECT_EQ(f.key('+'), "M");
-    f.g.apply("M");
+    ASSERT_TRUE(f.apply("M"));
     EXPECT_EQ(f.key('+'), "");
-    f.g.apply("P1,0,2");
+    ASSERT_TRUE(f.apply("P1,0,2"));
     EXPECT_EQ(f.key('+'), "M");
 }
 

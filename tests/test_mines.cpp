@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/mines.h"
+#include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
@@ -84,9 +86,12 @@ struct Board : ::testing::Test {
     puzzle_state *s0 = nullptr;
     std::vector<puzzle_state *> owned;
 
+    static std::string layout() {
+        return bare_layout({"*....", ".....", "....*", "....*", "*...."});
+    }
     void SetUp() override {
         p = parse("5x5n4");
-        std::string desc = bare_layout({"*....", ".....", "....*", "....*", "*...."});
+        std::string desc = layout();
         ASSERT_EQ(mines.desc_check(p, desc.c_str()), nullptr);
         s0 = mines.state_create(nullptr, p, desc.c_str());
     }
@@ -570,35 +575,30 @@ TEST(MinesUi, SaveAndRestore) {
 // ---------------------------------------------------------------------------
 // Input
 
+// The board's interface state and view (of the shared fixture) take input
+// on any of the board's positions.
 struct Input : Board {
-    puzzle_ui *ui = nullptr;
-    puzzle_view *view = nullptr;
-    const int t = 20;
+    static const int t = 20;
+    std::unique_ptr<played_game> g;
 
     void SetUp() override {
         Board::SetUp();
-        ui = mines.ui_create(s0);
-        view = mines.view_create(nullptr, s0);
-        mines.view_set_tile(nullptr, view, p, t);
+        g.reset(new played_game(mines, "5x5n4", layout().c_str(), t));
     }
-    void TearDown() override {
-        mines.view_free(nullptr, view);
-        mines.ui_free(ui);
-        Board::TearDown();
-    }
-    // The move text for one input at the centre of square (x, y): "" for
-    // none, "ui" for an interface change.
-    std::string input(const puzzle_state *s, int x, int y, int button) {
-        char *m = mines.input_to_move(s, ui, view, t / 2 + x * t + t / 2, t / 2 + y * t + t / 2,
-                                      button, false);
+    // The move text for one input at (x, y) in position s: "" for none,
+    // "ui" for an interface change.
+    std::string input_at(const puzzle_state *s, int x, int y, int button) {
+        char *m = mines.input_to_move(s, g->ui, g->view, x, y, button, false);
         if (!m) return "";
         if (m == UI_UPDATE) return "ui";
-        std::string out = m;
-        safe_free(m);
-        return out;
+        return take_text(m);
+    }
+    // The same at the centre of square (x, y).
+    std::string input(const puzzle_state *s, int x, int y, int button) {
+        return input_at(s, t / 2 + x * t + t / 2, t / 2 + y * t + t / 2, button);
     }
     int deaths() {
-        char *saved = mines.ui_save(ui);
+        char *saved = mines.ui_save(g->ui);
         int d = std::atoi(saved + 1);
         safe_free(saved);
         return d;
@@ -638,8 +638,7 @@ TEST_F(Input, TapsLongTapsAndChords) {
                            INPUT_CURSOR_UP, INPUT_SELECT, 'n'};
     for (int b : buttons) EXPECT_EQ(input(dead, 4, 4, b), "");
     // Outside the grid.
-    char *m = mines.input_to_move(s, ui, view, 2, 2, INPUT_PRESS_PRIMARY, false);
-    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(input_at(s, 2, 2, INPUT_PRESS_PRIMARY), "");
 }
 
 TEST_F(Input, CursorAndSelect) {

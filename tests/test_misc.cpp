@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/memory.h"
@@ -83,6 +84,66 @@ TEST(Misc, DecimalReaders) {
     EXPECT_EQ(decimal_value("99999999999999999999"), 2147483647);
     EXPECT_EQ(decimal_value("-99999999999999999999"), -2147483647 - 1);
     EXPECT_EQ(decimal_value("x"), 0);
+
+    // Lists with single commas between the numbers; anything may follow.
+    struct list_row {
+        const char *text;
+        int count;
+        bool ok;
+        int v[3];
+    };
+    const list_row lists[] = {
+        {"3,-1,12", 3, true, {3, -1, 12}}, {"3, 4,5x", 3, true, {3, 4, 5}},
+        {"3,4", 3, false, {}},             {"3,,4,5", 3, false, {}},
+        {"3;4;5", 3, false, {}},           {"1,2147483648,3", 3, false, {}},
+        {"7", 1, true, {7}},               {"", 1, false, {}},
+    };
+    for (const list_row &l : lists) {
+        int v[3] = {0, 0, 0};
+        EXPECT_EQ(decimal_read_list(l.text, v, l.count), l.ok) << l.text;
+        for (int i = 0; l.ok && i < l.count; i++) EXPECT_EQ(v[i], l.v[i]) << l.text;
+    }
+    for (int v : {0, -7, 2147483647, -2147483647 - 1}) {
+        char *t = decimal_text(v);
+        EXPECT_EQ(std::string(t), std::to_string(v));
+        safe_free(t);
+    }
+}
+
+TEST(Misc, ColourTablesAreNewCopies) {
+    static const float rgb[2][3] = {{1.0f, 0.5f, 0.25f}, {0.0f, 0.75f, 1.0f}};
+    int n = 0;
+    float *c = colour_table_copy(rgb, 2, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(std::vector<float>(c, c + 6),
+              (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f, 0.75f, 1.0f}));
+    safe_free(c);
+    static const float grey[3] = {1.0f, 0.25f, 0.0f};
+    c = colour_table_greys(grey, 3, &n);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(std::vector<float>(c, c + 9),
+              (std::vector<float>{1.0f, 1.0f, 1.0f, 0.25f, 0.25f, 0.25f, 0.0f, 0.0f, 0.0f}));
+    safe_free(c);
+}
+
+TEST(Misc, GridSizeTextAndForm) {
+    char *text = grid_size_text(7, 12);
+    EXPECT_STREQ(text, "7x12");
+    safe_free(text);
+    option_item *form = grid_size_form(5, 9, 1);
+    EXPECT_STREQ(form[0].name, "Width");
+    EXPECT_STREQ(form[0].text, "5");
+    EXPECT_STREQ(form[1].name, "Height");
+    EXPECT_STREQ(form[1].text, "9");
+    EXPECT_EQ(form[1].type, OPT_TEXT);
+    // The puzzle's own item comes next; the form ends after it.
+    EXPECT_EQ(form[2].type, OPT_END);
+    EXPECT_EQ(form[3].type, OPT_END);
+    form[2] = {"Mines", OPT_TEXT, decimal_text(10), 0};
+    option_items_free(form);
+    form = grid_size_form(3, 4);
+    EXPECT_EQ(form[2].type, OPT_END);
+    option_items_free(form);
 }
 
 TEST(Misc, HexEncodeDecode) {

@@ -15,7 +15,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/salad.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
+#include "tests/puzzle_fixture.h"
 
 namespace {
 
@@ -38,29 +38,33 @@ std::string generate(const char *text, const char *seed) {
     return desc;
 }
 
-// A game position with its interface state and view.
-struct game : puzzle_game {
-    puzzle_ui *ui;
-    puzzle_view *view;
-    game(const char *text, const char *desc) : puzzle_game(salad, text, desc) {
-        ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-    }
-    ~game() {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
+// Crosses are drawn with thick lines: the back end records those too.
+struct thick_line_call {
+    float thickness;
+    int colour;
+};
+std::vector<thick_line_call> thick_lines;
+
+void record_thick_line(void *, float thickness, float, float, float, float, int colour) {
+    thick_lines.push_back({thickness, colour});
+}
+
+drawing_ops with_thick_lines() {
+    drawing_ops d = recording_drawing_ops;
+    d.thick_line = record_thick_line;
+    return d;
+}
+const drawing_ops THICK_LINES = with_thick_lines();
+
+// A game position with its interface state and a view on a recording
+// canvas, with 40-pixel tiles.
+struct game : played_game {
+    game(const char *text, const char *desc) : played_game(salad, text, desc, T, THICK_LINES) {}
     const salad_state *st() const { return ss(s); }
     // An input code at the centre of cell (x, y); a move it makes is played.
     std::string input(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(s, ui, view, (x + 1) * T + T / 2, (y + 1) * T + T / 2,
-                                    button, alt);
-        if (m == UI_UPDATE) return "ui";
-        std::string move = text_of(m);
-        if (move != "(null)") {
-            EXPECT_TRUE(play(move)) << move;
-        }
-        return move;
+        const std::string m = act((x + 1) * T + T / 2, (y + 1) * T + T / 2, button, alt);
+        return m == UI_UPDATE_TEXT ? "ui" : m;
     }
     std::string key(int button) { return input(-1, -1, button); }
     std::string tap(int x, int y) {
@@ -589,40 +593,16 @@ TEST(SaladInterface, HighlightsAndKeys) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-struct thick_line_call {
-    float thickness;
-    int colour;
-};
-std::vector<thick_line_call> thick_lines;
-
-void record_thick_line(void *, float thickness, float, float, float, float, int colour) {
-    thick_lines.push_back({thickness, colour});
-}
-
-struct drawn_game {
-    recording_drawing rec;
-    drawing_ops dops;
-    controller *c;
-    canvas *cv;
-    game g;
-    drawn_game(const char *text, const char *desc) : dops(recording_drawing_ops), g(text, desc) {
-        dops.thick_line = record_thick_line;
-        c = controller_create(nullptr, &ops, &dops, &rec);
-        cv = canvas_new(&dops, c, &rec);
-        thick_lines.clear();
-    }
-    ~drawn_game() {
-        canvas_free(cv);
-        controller_destroy(c);
-    }
+// A game drawn afresh; thick_lines then holds the thick lines drawn.
+struct drawn_game : game {
+    using game::game;
     void redraw() {
-        rec.calls.clear();
         thick_lines.clear();
-        ops.view_redraw(cv, g.view, nullptr, g.s, 1, g.ui, 0, 0);
+        game::redraw();
     }
-    std::vector<const drawn_call *> texts() const {
+    std::vector<const drawn_call *> text_calls() const {
         std::vector<const drawn_call *> out;
-        for (const drawn_call &d : rec.calls)
+        for (const drawn_call &d : drawn.rec.calls)
             if (d.op == "text") out.push_back(&d);
         return out;
     }
@@ -642,26 +622,26 @@ TEST(SaladDrawing, GridCluesAndCrosses) {
 
     drawn_game d("5n3Lde", "aCaBCBaBBdAbBc,");
     d.redraw();
-    EXPECT_EQ(d.rec.first_outside(w, h), "");
-    EXPECT_LT(d.rec.max_colour(), ncolours);
-    EXPECT_EQ(d.rec.count("polygon"), 25);  // every cell's outline
-    EXPECT_EQ(d.texts().size(), 8u);        // the clues
-    EXPECT_EQ(d.rec.statuses.back(), "");
+    EXPECT_EQ(d.drawn.rec.first_outside(w, h), "");
+    EXPECT_LT(d.drawn.rec.max_colour(), ncolours);
+    EXPECT_EQ(d.drawn.rec.count("polygon"), 25);  // every cell's outline
+    EXPECT_EQ(d.text_calls().size(), 8u);        // the clues
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "");
 
     // Nothing changed, nothing drawn; a new tile size draws clues again.
     d.redraw();
-    EXPECT_EQ(d.rec.count("fill_rect"), 0);
-    ops.view_set_tile(d.cv, d.g.view, d.g.p, 20);
+    EXPECT_EQ(d.drawn.rec.count("fill_rect"), 0);
+    ops.view_set_tile(d.drawn.cv, d.view, d.p, 20);
     d.redraw();
-    EXPECT_EQ(d.texts().size(), 8u);
-    EXPECT_EQ(d.rec.first_outside(140, 140), "");
+    EXPECT_EQ(d.text_calls().size(), 8u);
+    EXPECT_EQ(d.drawn.rec.first_outside(140, 140), "");
 
     // Crosses are thinner on small tiles.
-    ASSERT_TRUE(d.g.play("R0,0,X"));
+    ASSERT_TRUE(d.play("R0,0,X"));
     d.redraw();
     ASSERT_EQ(thick_lines.size(), 2u);
     EXPECT_EQ(thick_lines[0].thickness, 1.0f);
-    ops.view_set_tile(d.cv, d.g.view, d.g.p, T);
+    ops.view_set_tile(d.drawn.cv, d.view, d.p, T);
     d.redraw();
     ASSERT_EQ(thick_lines.size(), 2u);
     EXPECT_EQ(thick_lines[0].thickness, 2.5f);
@@ -669,19 +649,19 @@ TEST(SaladDrawing, GridCluesAndCrosses) {
 
 TEST(SaladDrawing, ErrorsUnderTheHighlight) {
     drawn_game d("3n2B", "1cOXc");
-    ASSERT_TRUE(d.g.play("R1,0,2"));
-    ASSERT_TRUE(d.g.play("R2,0,2"));
-    d.g.input(1, 0, INPUT_PRESS_PRIMARY);
+    ASSERT_TRUE(d.play("R1,0,2"));
+    ASSERT_TRUE(d.play("R2,0,2"));
+    d.input(1, 0, INPUT_PRESS_PRIMARY);
     d.redraw();
     // The highlighted cell in error: dark fill, then the grey highlight
     // over it, and its symbol in white; the other one stays dark.
     std::vector<int> fills_at_1;
-    for (const drawn_call &c : d.rec.calls)
+    for (const drawn_call &c : d.drawn.rec.calls)
         if (c.op == "fill_rect" && c.args[0] == 2 * T && c.args[1] == T)
             fills_at_1.push_back(c.args[4]);
     EXPECT_EQ(fills_at_1, (std::vector<int>{14, 2}));
     int white_twos = 0;
-    for (const drawn_call *t : d.texts())
+    for (const drawn_call *t : d.text_calls())
         if (t->text == "2") white_twos += t->args[5] == 16;
     EXPECT_EQ(white_twos, 2);
 }
@@ -693,10 +673,10 @@ TEST(SaladDrawing, CandidateLayout) {
     };
     for (const row &r : {row{"10n9B", 4, 3}, row{"9n8B", 3, 3}, row{"4n2B", 3, 1}}) {
         drawn_game d(r.params, "");
-        ASSERT_TRUE(d.g.play("M"));
+        ASSERT_TRUE(d.play("M"));
         d.redraw();
         std::set<int> xs, ys;
-        for (const drawn_call *t : d.texts())
+        for (const drawn_call *t : d.text_calls())
             if (t->args[0] < 2 * T && t->args[1] < 2 * T) {
                 xs.insert(t->args[0]);
                 ys.insert(t->args[1]);
@@ -709,12 +689,12 @@ TEST(SaladDrawing, CandidateLayout) {
 TEST(SaladDrawing, StatusTexts) {
     drawn_game d("3n2L", ALL_CLUES);
     const char *error;
-    ASSERT_TRUE(d.g.play(d.g.solve(&error)));
+    ASSERT_TRUE(d.play(d.solve(&error)));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "Auto-solved.");
-    ASSERT_TRUE(d.g.play("P2,0,1"));
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "Auto-solved.");
+    ASSERT_TRUE(d.play("P2,0,1"));
     d.redraw();
-    EXPECT_EQ(d.rec.statuses.back(), "COMPLETED!");
+    EXPECT_EQ(d.drawn.rec.statuses.back(), "COMPLETED!");
 }
 
 }  // namespace

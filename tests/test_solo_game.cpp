@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "lib/memory.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/solo/solo.h"
+#include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
 
@@ -157,42 +159,22 @@ TEST(SoloGame, TheSharedSlotNeverReachesAnotherOrAFreedController) {
 // ---- Input ----
 
 struct SoloInput : ::testing::Test {
-    puzzle_params *p = nullptr;
-    puzzle_state *s = nullptr;
-    puzzle_ui *ui = nullptr;
-    puzzle_view *v = nullptr;
-    const int t = 40;
+    static const int t = 40;
+    std::unique_ptr<played_game> g;
 
     void start(const char *params, const char *desc) {
-        p = ops.params_default();
-        ops.params_parse(p, params);
-        s = ops.state_create(nullptr, p, desc);
-        ui = ops.ui_create(s);
-        v = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, v, p, t);
+        g.reset(new played_game(solo, params, desc, t));
     }
-    void TearDown() override {
-        ops.view_free(nullptr, v);
-        ops.ui_free(ui);
-        ops.state_free(s);
-        ops.params_free(p);
-    }
+    // Input at the middle of cell (x, y): the move text, "ui" or "null".
     std::string send(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(s, ui, v, t / 2 + x * t + t / 2, t / 2 + y * t + t / 2, button, alt);
-        if (!m) return "null";
-        if (m == UI_UPDATE) return "ui";
-        std::string r = m;
-        safe_free(m);
-        return r;
+        const std::string m = g->input(t / 2 + x * t + t / 2, t / 2 + y * t + t / 2, button, alt);
+        if (m == UI_UPDATE_TEXT) return "ui";
+        if (m == "(null)") return "null";
+        return m;
     }
     std::string key(int k) { return send(0, 0, k); }
-    void apply(const std::string &m) {
-        puzzle_state *n = ops.move_apply(s, m.c_str());
-        ASSERT_NE(n, nullptr) << m;
-        ops.ui_after_change(ui, s, n);
-        ops.state_free(s);
-        s = n;
-    }
+    void apply(const std::string &m) { ASSERT_TRUE(g->apply(m)) << m; }
+    bool lit(int k) const { return ops.key_lit(g->ui, k); }
 };
 
 TEST_F(SoloInput, CellFirstAndPencilHighlights) {
@@ -200,9 +182,9 @@ TEST_F(SoloInput, CellFirstAndPencilHighlights) {
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "ui");
     EXPECT_EQ(key('5'), "R0,0,5");
     EXPECT_EQ(key('5'), "ui");  // the highlight went: the key now selects
-    EXPECT_TRUE(ops.key_lit(ui, '5'));
+    EXPECT_TRUE(lit('5'));
     EXPECT_EQ(key('5'), "ui");
-    EXPECT_FALSE(ops.key_lit(ui, '5'));
+    EXPECT_FALSE(lit('5'));
     // A given cell cannot be highlighted nor changed.
     EXPECT_EQ(send(2, 0, INPUT_PRESS_PRIMARY), "ui");
     EXPECT_EQ(key('4'), "ui");
@@ -234,13 +216,12 @@ TEST_F(SoloInput, DigitFirstEntry) {
     EXPECT_EQ(send(6, 0, INPUT_DRAG_PRIMARY), "null");
     EXPECT_EQ(send(6, 0, INPUT_RELEASE_PRIMARY), "null");
     EXPECT_EQ(key(8), "ui");  // clear selected instead of 4
-    EXPECT_TRUE(ops.key_lit(ui, 8));
+    EXPECT_TRUE(lit(8));
     EXPECT_EQ(send(7, 0, INPUT_PRESS_PRIMARY), "ui");
     EXPECT_EQ(send(7, 0, INPUT_RELEASE_PRIMARY), "R7,0,0");
     // Outside the grid a press drops the selection.
-    char *m = ops.input_to_move(s, ui, v, 1, 1, INPUT_PRESS_PRIMARY, false);
-    EXPECT_EQ(m, UI_UPDATE);
-    EXPECT_FALSE(ops.key_lit(ui, 8));
+    EXPECT_EQ(g->input(1, 1, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_FALSE(lit(8));
 }
 
 TEST_F(SoloInput, ManualEntryUsesFixingMovesAndEndsWithY) {
@@ -254,7 +235,7 @@ TEST_F(SoloInput, ManualEntryUsesFixingMovesAndEndsWithY) {
 
 TEST_F(SoloInput, NoTileNoPointing) {
     start("3x3", puzzle);
-    ops.view_set_tile(nullptr, v, p, 0);
+    ops.view_set_tile(g->drawn.cv, g->view, g->p, 0);
     EXPECT_EQ(send(0, 0, INPUT_PRESS_PRIMARY), "null");
     EXPECT_EQ(key('3'), "ui");
 }
@@ -307,49 +288,28 @@ TEST(SoloDrawing, ClashesShowWhiteOnDark) {
 }
 
 // A position drawn straight through the table onto a recording canvas.
-struct drawn : recording_canvas {
-    puzzle_params *p;
-    puzzle_state *s;
-    puzzle_ui *ui;
-    puzzle_view *v = nullptr;
-
-    drawn(const char *params, const std::string &desc)
-        : recording_canvas(&ops), p(ops.params_default()) {
-        ops.params_parse(p, params);
-        EXPECT_EQ(ops.desc_check(p, desc.c_str()), nullptr);
-        s = ops.state_create(nullptr, p, desc.c_str());
-        ui = ops.ui_create(s);
-    }
-    ~drawn() {
-        if (v) ops.view_free(cv, v);
-        ops.ui_free(ui);
-        ops.state_free(s);
-        ops.params_free(p);
-    }
-    void apply(const char *m) {
-        puzzle_state *n = ops.move_apply(s, m);
-        ASSERT_NE(n, nullptr);
-        ops.state_free(s);
-        s = n;
-    }
+struct drawn_position : played_game {
+    drawn_position(const char *params, const std::string &desc)
+        : played_game(solo, params, desc.c_str(), 0) {}
+    void apply(const char *m) { ASSERT_TRUE(play(m)) << m; }
     // A first redraw with a fresh view at tile t.
     void redraw(int t) {
-        if (v) ops.view_free(cv, v);
-        v = ops.view_create(cv, s);
-        ops.view_set_tile(cv, v, p, t);
-        rec.calls.clear();
-        ops.view_redraw(cv, v, nullptr, s, 1, ui, 0, 0);
+        ops.view_free(drawn.cv, view);
+        view = ops.view_create(drawn.cv, s);
+        tile = t;
+        ops.view_set_tile(drawn.cv, view, p, t);
+        played_game::redraw();
     }
 };
 
 TEST(SoloDrawing, BlockLinesWidenWithTheTile) {
     for (int t : {48, 63, 64, 96}) {
-        drawn d("3x3", "zzzc");
+        drawn_position d("3x3", "zzzc");
         d.redraw(t);
         // Fill rectangles of row 0, left to right.
         const int g = std::max(1, t / 32), top = t / 2 + 1 + g;
         std::vector<std::vector<int>> row;
-        for (const auto &f : fills(d.rec, 0))
+        for (const auto &f : fills(d.drawn.rec, 0))
             if (f[1] == top) row.push_back(f);
         std::sort(row.begin(), row.end());
         ASSERT_EQ(row.size(), 9u) << t;
@@ -359,20 +319,20 @@ TEST(SoloDrawing, BlockLinesWidenWithTheTile) {
         int w, h;
         ops.size_for_tile(d.p, t, &w, &h);
         EXPECT_EQ(w, 9 * t + 2 * (t / 2) + 1);
-        EXPECT_EQ(d.rec.first_outside(w, h), "") << t;
+        EXPECT_EQ(d.drawn.rec.first_outside(w, h), "") << t;
     }
 }
 
 TEST(SoloDrawing, EveryTileSizeDrawsMarksSafely) {
     // Down to tiles too small for any pencil mark, killer or not.
     for (const char *params : {"3x3", "2x3kadt", "9jxdt"}) {
-        drawn d(params, generate_desc(ops, params, "tiles"));
+        drawn_position d(params, generate_desc(ops, params, "tiles"));
         d.apply("M");
         for (int t = 2; t <= 40; t++) {
             d.redraw(t);
             int w, h;
             ops.size_for_tile(d.p, t, &w, &h);
-            EXPECT_EQ(d.rec.first_outside(w, h), "") << params << " tile " << t;
+            EXPECT_EQ(d.drawn.rec.first_outside(w, h), "") << params << " tile " << t;
         }
         d.redraw(1);
     }

@@ -15,8 +15,8 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/towers.h"
+#include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
 
 namespace {
 
@@ -294,9 +294,9 @@ TEST(TowersMoves, CompletionAndSolvedStatus) {
 TEST(TowersCheck, RepeatsAndCluesMarked) {
     // Row 0 holds 1 twice; the clue of 3 above column 1 already sees 2 over 3.
     puzzle_game g(ops, "3", "/3//////////");
-    g.play("R0,0,1");
-    g.play("R1,0,1");
-    g.play("R1,1,3");
+    ASSERT_TRUE(g.play("R0,0,1"));
+    ASSERT_TRUE(g.play("R1,0,1"));
+    ASSERT_TRUE(g.play("R1,1,3"));
     unsigned char errors[25];
     EXPECT_TRUE(towers_check(ts(g.s), errors));
     std::string marks;
@@ -489,45 +489,27 @@ TEST(TowersGenerator, GamesAreValidAndNeedTheirLevel) {
 
 namespace {
 
-// A game with its interface state and view, drawn to a recording back end.
-struct drawn_game : recording_canvas {
-    puzzle_params *p;
-    puzzle_state *s;
-    puzzle_ui *ui;
-    puzzle_view *view;
-    drawn_game(const char *ptext, const char *desc, bool flat, int tile = 48)
-        : recording_canvas(&ops) {
+// TOWERS_2D as a view reads it when it is made: present (even empty) for
+// flat drawing.
+struct view_mode {
+    explicit view_mode(bool flat) {
         if (flat)
             setenv("TOWERS_2D", "", 1);
         else
             unsetenv("TOWERS_2D");
-        p = params(ptext);
-        s = ops.state_create(nullptr, p, desc);
-        ui = ops.ui_create(s);
-        view = ops.view_create(cv, s);
+    }
+};
+
+// A game with its interface state and view, drawn to a recording back end.
+struct drawn_game : view_mode, played_game {
+    drawn_game(const char *ptext, const char *desc, bool flat, int tile = 48)
+        : view_mode(flat), played_game(towers, ptext, desc, tile) {
         unsetenv("TOWERS_2D");
-        ops.view_set_tile(cv, view, p, tile);
-    }
-    ~drawn_game() {
-        ops.view_free(cv, view);
-        ops.ui_free(ui);
-        ops.state_free(s);
-        ops.params_free(p);
-    }
-    void play(const char *m) {
-        puzzle_state *t = ops.move_apply(s, m);
-        ASSERT_NE(t, nullptr) << m;
-        ops.state_free(s);
-        s = t;
-    }
-    void redraw() {
-        rec.calls.clear();
-        ops.view_redraw(cv, view, nullptr, s, 1, ui, 0, 0);
     }
     // The texts drawn, with their colour.
-    std::vector<std::pair<std::string, int>> texts() const {
+    std::vector<std::pair<std::string, int>> coloured_texts() const {
         std::vector<std::pair<std::string, int>> out;
-        for (auto &c : rec.calls)
+        for (auto &c : drawn.rec.calls)
             if (c.op == "text") out.push_back({c.text, c.args[5]});
         return out;
     }
@@ -543,21 +525,13 @@ class TowersInput : public ::testing::Test {
     // The centre of grid square (x, y), -1 .. o.
     int cx(int x) const { return B + x * T + T / 2; }
     int cy(int y) const { return B + y * T + T / 2; }
-    // The result of one input: the move text, "ui" or "null".
+    // The result of one input, its move applied: the move text, "ui" or
+    // "null".
     std::string in(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(g->s, g->ui, g->view, x, y, button, alt);
-        if (!m) return "null";
-        if (m == UI_UPDATE) return "ui";
-        std::string text = m;
-        puzzle_state *t = ops.move_apply(g->s, m);
-        safe_free(m);
-        EXPECT_NE(t, nullptr) << text;
-        if (t) {
-            ops.ui_after_change(g->ui, g->s, t);
-            ops.state_free(g->s);
-            g->s = t;
-        }
-        return text;
+        const std::string m = g->act(x, y, button, alt);
+        if (m == UI_UPDATE_TEXT) return "ui";
+        if (m == "(null)") return "null";
+        return m;
     }
     std::string tap(int x, int y, bool alt = false) {
         std::string a = in(cx(x), cy(y), INPUT_PRESS_PRIMARY, alt);
@@ -641,7 +615,7 @@ TEST_F(TowersInput, ClueSquaresAndBorder) {
 }
 
 TEST_F(TowersInput, ObliqueTowersAreHitOnTheirTop) {
-    start("5", "////////////////////", false);
+    start("5", "///////////////////", false);
     EXPECT_EQ(in(0, 0, '5'), "ui");
     EXPECT_EQ(tap(2, 2), "ui R2,2,5");
     EXPECT_EQ(in(0, 0, '5'), "ui");  // sticky height off
@@ -684,58 +658,58 @@ TEST(TowersInterface, KeysAndSizes) {
 
 TEST(TowersDrawing, FlatAndObliqueTowers) {
     for (bool flat : {true, false}) {
-        drawn_game g("4", "////////////////", flat);
-        g.play("R1,1,4");
+        drawn_game g("4", "///////////////", flat);
+        ASSERT_TRUE(g.play("R1,1,4"));
         g.redraw();
         int w, h;
         ops.size_for_tile(g.p, 48, &w, &h);
-        EXPECT_EQ(g.rec.first_outside(w, h), "");
+        EXPECT_EQ(g.drawn.rec.first_outside(w, h), "");
         // Each tower in the oblique view has two side faces; flat, only the
         // cell outlines are polygons (one per drawn cell tile).
         int faces = 0;
-        for (auto &c : g.rec.calls)
+        for (auto &c : g.drawn.rec.calls)
             if (c.op == "polygon" && c.args.size() == 10 && c.args[8] != -1) faces++;
         EXPECT_EQ(faces > 0, !flat) << flat;
         // Only what changed is drawn again.
         g.redraw();
-        EXPECT_EQ(g.rec.count("fill_rect"), 0);
-        g.play("R1,1,4");
+        EXPECT_EQ(g.drawn.rec.count("fill_rect"), 0);
+        ASSERT_TRUE(g.play("R1,1,4"));
         g.redraw();
-        EXPECT_GT(g.rec.count("fill_rect"), 0);
+        EXPECT_GT(g.drawn.rec.count("fill_rect"), 0);
     }
 }
 
 TEST(TowersDrawing, CluesDoneErrorsAndStatus) {
     drawn_game g("3", FULL3, true);
-    g.play("D0,-1");  // the clue 3 above column 0 is ticked off
-    g.play("R1,0,1");
-    g.play("R2,0,1");  // 1 twice in row 0
+    ASSERT_TRUE(g.play("D0,-1"));  // the clue 3 above column 0 is ticked off
+    ASSERT_TRUE(g.play("R1,0,1"));
+    ASSERT_TRUE(g.play("R2,0,1"));  // 1 twice in row 0
     g.redraw();
     bool done_clue = false, error_cell = false;
-    for (auto &t : g.texts()) {
+    for (auto &t : g.coloured_texts()) {
         if (t.first == "3" && t.second == 7) done_clue = true;
         if (t.first == "1" && t.second == 5) error_cell = true;
     }
     EXPECT_TRUE(done_clue);
     EXPECT_TRUE(error_cell);
-    EXPECT_EQ(g.rec.statuses.back(), "");
+    EXPECT_EQ(g.drawn.rec.statuses.back(), "");
 
-    g.play("S123231312");
+    ASSERT_TRUE(g.play("S123231312"));
     g.redraw();
-    EXPECT_EQ(g.rec.statuses.back(), "Auto-solved.");
-    g.play("D0,-1");
+    EXPECT_EQ(g.drawn.rec.statuses.back(), "Auto-solved.");
+    ASSERT_TRUE(g.play("D0,-1"));
     g.redraw();
-    EXPECT_EQ(g.rec.statuses.back(), "COMPLETED!");
+    EXPECT_EQ(g.drawn.rec.statuses.back(), "COMPLETED!");
 }
 
 TEST(TowersDrawing, PencilMarksInsideTheirCell) {
     drawn_game g("9", "///////////////////////////////////", true);
-    g.play("M");
+    ASSERT_TRUE(g.play("M"));
     g.redraw();
     // A tile is drawn again, clipped, with each square its towers may lean
     // into; count each mark once.
     std::set<std::vector<int>> marks;
-    for (auto &c : g.rec.calls) {
+    for (auto &c : g.drawn.rec.calls) {
         if (c.op != "text" || c.args[5] != 6) continue;
         marks.insert({c.args[0], c.args[1], c.text[0]});
         int x = c.args[0], y = c.args[1];

@@ -15,7 +15,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/unequal.h"
 #include "tests/puzzle_harness.h"
-#include "tests/recording_drawing.h"
+#include "tests/puzzle_fixture.h"
 
 namespace {
 
@@ -465,35 +465,30 @@ TEST(UnequalGenerate, GamesAreUniqueAndMatchTheirSolution) {
 
 namespace {
 
-// The interface of one game, driven by input codes.
-struct ui_game : game {
-    puzzle_ui *ui;
-    puzzle_view *view;
-    int T = 32, G = 16;
-    ui_game(const char *params, const char *desc) : game(params, desc) {
-        ui = ops.ui_create(s);
-        view = ops.view_create(nullptr, s);
-        ops.view_set_tile(nullptr, view, p, T);
-    }
-    ~ui_game() {
-        ops.view_free(nullptr, view);
-        ops.ui_free(ui);
-    }
+// The interface of one game, driven by input codes, and its view on a
+// recording canvas; tiles of 32 pixels with gaps of 16.
+struct ui_game : played_game {
+    static const int T = 32, G = 16;
+    ui_game(const char *params, const char *desc) : played_game(unequal, params, desc, T) {}
+    void play(const char *move) { ASSERT_TRUE(played_game::play(move)) << move; }
     // The centre of cell (x, y).
     int cx(int x) const { return G + x * (T + G) + T / 2; }
+    // The move text, "ui" or "null".
     std::string input(int x, int y, int button, bool alt = false) {
-        char *m = ops.input_to_move(s, ui, view, x, y, button, alt);
-        if (!m) return "null";
-        if (m == UI_UPDATE) return "ui";
-        std::string out = m;
-        safe_free(m);
-        return out;
+        const std::string m = played_game::input(x, y, button, alt);
+        if (m == UI_UPDATE_TEXT) return "ui";
+        if (m == "(null)") return "null";
+        return m;
     }
     std::string at(int x, int y, int button, bool alt = false) {
         return input(cx(x), cx(y), button, alt);
     }
     std::string key(int k) { return input(0, 0, k); }
-    const unsigned char *uib() const { return reinterpret_cast<const unsigned char *>(ui); }
+    bool drew(const std::string &op, const std::vector<int> &args) const {
+        for (auto &c : drawn.rec.calls)
+            if (c.op == op && c.args == args) return true;
+        return false;
+    }
 };
 
 }  // namespace
@@ -552,7 +547,7 @@ TEST(UnequalInput, DigitFirstAndCellFirst) {
     EXPECT_EQ(g.input(10000, -10000, INPUT_PRESS_SECONDARY), "ui");
 
     // Without a tile size nothing is a cell, and nothing divides by zero.
-    ops.view_set_tile(nullptr, g.view, g.p, 0);
+    ops.view_set_tile(g.drawn.cv, g.view, g.p, 0);
     EXPECT_EQ(g.input(5, 5, INPUT_PRESS_PRIMARY), "ui");
 }
 
@@ -577,52 +572,22 @@ TEST(UnequalInput, PencilHighlightGoesWhenTheCellIsFilled) {
     key_bindings_free(keys, n);
 }
 
-namespace {
-
-// The recording back end without a status line, which needs a controller.
-drawing_ops no_status_ops() {
-    drawing_ops d = recording_drawing_ops;
-    d.status_line = nullptr;
-    return d;
-}
-const drawing_ops cell_drawing = no_status_ops();
-
-struct drawn_game : ui_game {
-    recording_drawing rec;
-    canvas *cv;
-    drawn_game(const char *p, const char *desc) : ui_game(p, desc) {
-        cv = canvas_new(&cell_drawing, nullptr, &rec);
-    }
-    ~drawn_game() { canvas_free(cv); }
-    void redraw() {
-        rec.calls.clear();
-        ops.view_redraw(cv, view, nullptr, s, 1, ui, 0, 0);
-    }
-    bool drew(const std::string &op, const std::vector<int> &args) const {
-        for (auto &c : rec.calls)
-            if (c.op == op && c.args == args) return true;
-        return false;
-    }
-};
-
-}  // namespace
-
 TEST(UnequalDraw, BrokenCluesAndRedrawOfChangedCells) {
     // Unequal: a broken sign turns white on a black box.
-    drawn_game u("3", "0R,0,0,0,0,0,0,0,0,");
+    ui_game u("3", "0R,0,0,0,0,0,0,0,0,");
     u.redraw();
-    EXPECT_EQ(u.rec.count("polygon"), 9 + 1);  // nine cell outlines and one sign
+    EXPECT_EQ(u.drawn.rec.count("polygon"), 9 + 1);  // nine cell outlines and one sign
     u.play("R0,0,1");
     u.play("R1,0,2");
     u.redraw();
     // Only the two changed cells are drawn again.
-    EXPECT_EQ(u.rec.count("text"), 2);
+    EXPECT_EQ(u.drawn.rec.count("text"), 2);
     // Cell (0, 0) at (16, 16), T = 32, G = 16: q = 4, t = 5, h = 8.
     EXPECT_TRUE(u.drew("fill_rect", {48 + 4 - 5, 16 + 8 - 5, 8 + 10, 26, 8}));
     EXPECT_TRUE(u.drew("polygon", {48 + 5, 24, 48 + 5 + 8, 32, 48 + 5, 40, 0, 0}));
 
     // Adjacent: digits one apart without a bar show a hollow bar.
-    drawn_game a("3a", "0,0,0,0,0,0,0,0,0,");
+    ui_game a("3a", "0,0,0,0,0,0,0,0,0,");
     a.play("R0,0,1");
     a.play("R1,0,2");
     a.redraw();
@@ -631,7 +596,7 @@ TEST(UnequalDraw, BrokenCluesAndRedrawOfChangedCells) {
     EXPECT_TRUE(a.drew("fill_rect", {16 + 32 + 6 + 1, 17, 2, 30, 0}));
 
     // Kropki: a white circle is a black disc with a white middle.
-    drawn_game k("3k", "0R,0L,0,0,0,0,0,0,0,");
+    ui_game k("3k", "0R,0L,0,0,0,0,0,0,0,");
     k.redraw();
     EXPECT_TRUE(k.drew("circle", {16 + 32 + 8, 32, 4, 2, 2}));
     EXPECT_TRUE(k.drew("circle", {16 + 32 + 8, 32, 3, 0, 2}));

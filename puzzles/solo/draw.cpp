@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "lib/digit_entry.h"
+#include "lib/grid.h"
 #include "lib/host.h"
 #include "lib/memory.h"
+#include "lib/misc.h"
 #include "puzzles/solo/solo.h"
 
 namespace {
-
-struct solo_ui {
-    int hx, hy;    // the highlighted cell
-    bool hpencil;  // the highlight is for pencil marks
-    bool hshow;    // the highlight is shown
-    int digit;     // selected for digit-first entry: 0 clear, -1 none
-    bool dragged;  // the first button moved while held
-};
 
 struct solo_view {
     bool started;
@@ -32,10 +27,8 @@ struct solo_view {
     int *counts;   // counts[region * cr + digit - 1]
 };
 
-solo_ui *U(puzzle_ui *u) { return reinterpret_cast<solo_ui *>(u); }
-const solo_ui *U(const puzzle_ui *u) { return reinterpret_cast<const solo_ui *>(u); }
-solo_view *V(puzzle_view *v) { return reinterpret_cast<solo_view *>(v); }
-const solo_view *V(const puzzle_view *v) { return reinterpret_cast<const solo_view *>(v); }
+constexpr record_cast<digit_entry_ui, puzzle_ui> U;
+constexpr record_cast<solo_view, puzzle_view> V;
 
 enum {
     COL_BACKGROUND,
@@ -72,17 +65,14 @@ int grid_size(const puzzle_params *pp) {
 
 bool entering(const solo_state *s) { return s->manual && !s->entry_done; }
 
-char *cell_move(char letter, int x, int y, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%c%d,%d,%d", letter, x, y, n);
-    return dup_string(buf);
-}
-
-void hide(solo_ui *ui) {
-    ui->hshow = false;
-    ui->dragged = false;
+void hide(digit_entry_ui *ui) {
+    ui->hshow = 0;
+    ui->dragging = 0;
     ui->digit = -1;
 }
+
+// The grid of cells for pointing at: they start half a tile in.
+grid_geometry cell_grid(int cr, int tile) { return {cr, cr, tile, tile / 2}; }
 
 int floor_div(int a, int b) {
     int q = a / b;
@@ -95,19 +85,6 @@ int floor_div(int a, int b) {
 // ---------------------------------------------------------------------------
 // Interface state
 
-puzzle_ui *solo_ui_create(const puzzle_state *) {
-    solo_ui *ui = static_cast<solo_ui *>(safe_malloc(sizeof(solo_ui)));
-    ui->hx = ui->hy = 0;
-    ui->hpencil = ui->hshow = false;
-    ui->digit = -1;
-    ui->dragged = false;
-    return reinterpret_cast<puzzle_ui *>(ui);
-}
-
-void solo_ui_free(puzzle_ui *ui) { safe_free(ui); }
-char *solo_ui_save(const puzzle_ui *) { return nullptr; }
-void solo_ui_restore(puzzle_ui *, const char *) {}
-
 key_binding *solo_key_list(const puzzle_params *p, int *n) {
     const int cr = grid_size(p);
     key_binding *keys = safe_array<key_binding>(static_cast<size_t>(cr) + 3);
@@ -119,23 +96,19 @@ key_binding *solo_key_list(const puzzle_params *p, int *n) {
     return keys;
 }
 
-bool solo_key_lit(const puzzle_ui *pu, int button) {
-    const solo_ui *ui = U(pu);
-    if (button == 8) return ui->digit == 0;
-    return button - '0' == ui->digit;
+bool solo_key_lit(const puzzle_ui *ui, int button) {
+    return digit_entry_key_lit(U(ui), button, '0', 0);
 }
 
-void solo_ui_after_change(puzzle_ui *pu, const puzzle_state *, const puzzle_state *ps) {
-    solo_ui *ui = U(pu);
+void solo_ui_after_change(puzzle_ui *ui, const puzzle_state *, const puzzle_state *ps) {
     const solo_state *s = solo_S(ps);
-    if (!ui->hshow || !ui->hpencil || ui->hx >= s->cr || ui->hy >= s->cr) return;
-    if (s->grid[ui->hy * s->cr + ui->hx]) ui->hshow = false;
+    digit_entry_hide_filled_pencil(U(ui), s->cr, s->cr, s->grid);
 }
 
 char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv, int x,
                          int y, int button, bool alt) {
     const solo_state *s = solo_S(ps);
-    solo_ui *ui = U(pu);
+    digit_entry_ui *ui = U(pu);
     const int cr = s->cr, t = V(pv)->tile;
     const int code = button & ~INPUT_MOD_MASK;
     const bool entry = entering(s);
@@ -143,33 +116,27 @@ char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_vie
 
     // Without a tile size nothing is on screen to point at.
     if (pointer && t > 0) {
-        const int tx = (x + t - t / 2) / t - 1, ty = (y + t - t / 2) / t - 1;
-        if (tx >= 0 && tx < cr && ty >= 0 && ty < cr) {
+        int tx, ty;
+        if (cell_grid(cr, t).cell_at(x, y, &tx, &ty)) {
             const int cell = ty * cr + tx;
             const bool fixed = s->immutable[cell];
-            if (((code == INPUT_RELEASE_PRIMARY && !alt) || (code == INPUT_PRESS_PRIMARY && alt)) &&
-                !ui->dragged && ui->digit >= 0 && (!fixed || entry))
-                return cell_move(entry ? 'F' : 'R', tx, ty, ui->digit);
+            if (digit_entry_places(ui, code, alt) && (!fixed || entry))
+                return digit_entry_move(entry ? 'F' : 'R', tx, ty, ui->digit);
             if (code == INPUT_PRESS_PRIMARY) {
                 if (fixed && !entry) {
-                    ui->hshow = false;
+                    ui->hshow = 0;
                     ui->digit = -1;
                 } else if (ui->digit >= 0) {
-                    ui->dragged = false;
-                } else if (tx == ui->hx && ty == ui->hy && ui->hshow && !ui->hpencil) {
-                    ui->hshow = false;
+                    ui->dragging = 0;
                 } else {
-                    ui->hx = tx;
-                    ui->hy = ty;
-                    ui->hshow = true;
-                    ui->hpencil = false;
+                    digit_entry_highlight(ui, tx, ty, false);
                 }
                 return ui_update();
             }
             if (code == INPUT_PRESS_SECONDARY) {
                 if (entry) return nullptr;
                 if (ui->digit >= 0) {
-                    if (!s->grid[cell]) return cell_move('P', tx, ty, ui->digit);
+                    if (!s->grid[cell]) return digit_entry_move('P', tx, ty, ui->digit);
                     hide(ui);
                     return ui_update();
                 }
@@ -179,26 +146,26 @@ char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_vie
                 }
                 ui->hx = tx;
                 ui->hy = ty;
-                ui->hpencil = true;
-                ui->hshow = true;
-                ui->dragged = false;
+                ui->hpencil = 1;
+                ui->hshow = 1;
+                ui->dragging = 0;
                 ui->digit = -1;
                 return ui_update();
             }
             if (code == INPUT_DRAG_PRIMARY) {
-                ui->dragged = true;
+                ui->dragging = 1;
                 return nullptr;
             }
         } else if (code == INPUT_PRESS_PRIMARY || code == INPUT_PRESS_SECONDARY) {
             hide(ui);
-            ui->hpencil = false;
+            ui->hpencil = 0;
             return ui_update();
         }
     }
 
     if (code == '+' || code == '-') {
         if (!entry) return dup_string(code == '+' ? "+" : "-");
-        ui->hshow = false;
+        ui->hshow = 0;
         return dup_string("Y");
     }
     int d = -1;
@@ -208,7 +175,7 @@ char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_vie
         d = 0;
     if (d >= 0 && d <= cr) {
         if (!ui->hshow) {
-            ui->digit = ui->digit == d ? -1 : d;
+            digit_entry_choose(ui, d);
             return ui_update();
         }
         ui->digit = -1;
@@ -217,8 +184,8 @@ char *solo_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_vie
         if (s->immutable[cell] && !entry) return nullptr;
         if (ui->hpencil && s->grid[cell]) return nullptr;
         const char letter = entry ? 'F' : ui->hpencil ? (d > 0 ? 'P' : 'R') : 'R';
-        if (!ui->hpencil) ui->hshow = false;
-        return cell_move(letter, ui->hx, ui->hy, d);
+        if (!ui->hpencil) ui->hshow = 0;
+        return digit_entry_move(letter, ui->hx, ui->hy, d);
     }
     if (code == 'M' || code == 'm') return dup_string("M");
     return nullptr;
@@ -239,11 +206,10 @@ void solo_view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int til
 float *solo_colour_table(void *host_handle, int *n) {
     static const float grey[NCOLOURS] = {1.0f, 0.5f, 0.0f,  0.0f, 0.0f, 0.75f,
                                          0.75f, 0.9f, 0.25f, 1.0f, 0.0f, 0.0f};
-    float *colours = safe_array<float>(3 * NCOLOURS);
+    // The host's background is asked for, and then replaced by white.
+    float *colours = colour_table_greys(grey, NCOLOURS, n);
     defaultBackgroundColour(host_handle, colours);
-    for (int i = 0; i < NCOLOURS; i++)
-        colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = grey[i];
-    *n = NCOLOURS;
+    colours[0] = colours[1] = colours[2] = grey[0];
     return colours;
 }
 
@@ -265,7 +231,7 @@ puzzle_view *solo_view_create(canvas *, const puzzle_state *ps) {
     v->ncages = s->killer && s->cages ? s->cages->nr_blocks : 0;
     v->nregions = 3 * cr + 2 + v->ncages;
     v->counts = safe_array<int>(static_cast<size_t>(cr) * v->nregions);
-    return reinterpret_cast<puzzle_view *>(v);
+    return V.opaque(v);
 }
 
 void solo_view_free(canvas *, puzzle_view *pv) {
@@ -369,7 +335,7 @@ void solo_view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const p
                       int, const puzzle_ui *pu, float, float) {
     solo_view *v = V(pv);
     const solo_state *s = solo_S(ps);
-    const solo_ui *ui = U(pu);
+    const digit_entry_ui *ui = U(pu);
     const int cr = s->cr, area = cr * cr, t = v->tile;
     if (cr != v->cr || t <= 0) return;
     const int br = t / 2, g = std::max(1, t / 32);

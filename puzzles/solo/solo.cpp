@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/puzzle_defaults.h"
+#include "lib/digit_entry.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/uf.h"
@@ -65,12 +67,6 @@ int clamp_product(int a, int b) {
     return static_cast<int>(v);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -104,7 +100,7 @@ const char *const symmetry_codes[8] = {"a", "r2", "r4", "m2", "md2", "m4", "md4"
 const char *const difficulty_codes[6] = {"dt", "db", "di", "da", "de", "du"};
 
 solo_params *params_new() {
-    solo_params *p = static_cast<solo_params *>(safe_malloc(sizeof(solo_params)));
+    solo_params *p = record_new<solo_params>();
     p->c = 3;
     p->r = 3;
     p->symmetry = 0;
@@ -114,7 +110,7 @@ solo_params *params_new() {
     return p;
 }
 
-puzzle_params *params_default() { return reinterpret_cast<puzzle_params *>(params_new()); }
+puzzle_params *params_default() { return solo_P.opaque(params_new()); }
 
 bool preset_at(int i, char **title, puzzle_params **params) {
     struct preset {
@@ -146,7 +142,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     p->killer = e.killer;
     p->manual = e.manual;
     *title = dup_string(e.title);
-    *params = reinterpret_cast<puzzle_params *>(p);
+    *params = solo_P.opaque(p);
     return true;
 }
 
@@ -228,14 +224,6 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(out.c_str());
 }
 
-void params_free(puzzle_params *p) { safe_free(p); }
-
-puzzle_params *params_copy(const puzzle_params *p) {
-    solo_params *q = static_cast<solo_params *>(safe_malloc(sizeof(solo_params)));
-    *q = *solo_P(p);
-    return reinterpret_cast<puzzle_params *>(q);
-}
-
 const char symmetry_names[] =
     ":None:2-way rot:4-way rot:2-way mirror:2-way diag mirror:4-way mirror:4-way diag mirror:"
     "8-way mirror";
@@ -244,8 +232,8 @@ const char difficulty_names[] = ":Trivial:Basic:Intermediate:Advanced:Extreme:Un
 option_item *settings_form(const puzzle_params *pp) {
     const solo_params *p = solo_P(pp);
     option_item *items = safe_array<option_item>(9);
-    items[0] = {"Columns of sub-blocks", OPT_TEXT, format_int(p->c), 0};
-    items[1] = {"Rows of sub-blocks", OPT_TEXT, format_int(p->r), 0};
+    items[0] = {"Columns of sub-blocks", OPT_TEXT, decimal_text(p->c), 0};
+    items[1] = {"Rows of sub-blocks", OPT_TEXT, decimal_text(p->r), 0};
     items[2] = {"\"X\" mode", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[2], p->x);
     items[3] = {"Jigsaw mode", OPT_TOGGLE, nullptr, 0};
@@ -274,7 +262,7 @@ puzzle_params *settings_apply(const option_item *items) {
     p->symmetry = items[6].value;
     p->difficulty = items[7].value;
     p->killer_level = SOLO_KDIFF_HOUSE_SUMS;
-    return reinterpret_cast<puzzle_params *>(p);
+    return solo_P.opaque(p);
 }
 
 // On these small grids a strong symmetry leaves only a handful of cell
@@ -751,7 +739,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
             s->cages->nr_blocks = area;
             solo_blocks_fill(s->cages);
         }
-        return reinterpret_cast<puzzle_state *>(s);
+        return solo_S.opaque(s);
     }
     const char *d = desc;
     grid_read(&d, s->grid, area);
@@ -769,7 +757,7 @@ puzzle_state *state_create(controller *c, const puzzle_params *pp, const char *d
         if (*d == ',') d++;
         grid_read(&d, s->sums, area);
     }
-    return reinterpret_cast<puzzle_state *>(s);
+    return solo_S.opaque(s);
 }
 
 solo_state *state_dup(const solo_state *s) {
@@ -793,7 +781,7 @@ solo_state *state_dup(const solo_state *s) {
 }
 
 puzzle_state *state_copy(const puzzle_state *s) {
-    return reinterpret_cast<puzzle_state *>(state_dup(solo_S(s)));
+    return solo_S.opaque(state_dup(solo_S(s)));
 }
 
 void state_release(solo_state *s) {
@@ -905,13 +893,6 @@ bool solo_conflicts(const solo_state *s, int x, int y, int n) {
 
 namespace {
 
-// Reads "%d,%d,%d" after a move letter.
-bool read_triple(const char *p, int *a, int *b, int *c) {
-    if (!decimal_read(&p, a) || *p++ != ',') return false;
-    if (!decimal_read(&p, b) || *p++ != ',') return false;
-    return decimal_read(&p, c);
-}
-
 // Ends manual entry: the digits typed in become the game's description.
 // The history before this move was made from the empty grid, so the
 // empty grid is kept as the private description: a saved game is rebuilt
@@ -935,7 +916,7 @@ puzzle_state *end_entry(const solo_state *s) {
     safe_free(desc);
     solo_state *t = state_dup(s);
     t->entry_done = true;
-    return reinterpret_cast<puzzle_state *>(t);
+    return solo_S.opaque(t);
 }
 
 puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
@@ -944,8 +925,9 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     const char letter = move[0];
 
     if (letter == 'R' || letter == 'F' || letter == 'P') {
-        int x, y, n;
-        if (!read_triple(move + 1, &x, &y, &n)) return nullptr;
+        int v[3];
+        if (!decimal_read_list(move + 1, v, 3)) return nullptr;
+        const int x = v[0], y = v[1], n = v[2];
         if (x < 0 || x >= cr || y < 0 || y >= cr || n < 0 || n > cr) return nullptr;
         solo_state *t = state_dup(s);
         const int cell = y * cr + x;
@@ -960,7 +942,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
             t->cheated = false;
             solo_check_complete(t);
         }
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'S') {
@@ -975,7 +957,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         solo_state *t = state_dup(s);
         std::memcpy(t->grid, digits.data(), static_cast<size_t>(area));
         t->completed = t->cheated = true;
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'M' || letter == '+' || letter == '-') {
@@ -993,26 +975,24 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
                         marks[n - 1] = 0;
                 }
             }
-        return reinterpret_cast<puzzle_state *>(t);
+        return solo_S.opaque(t);
     }
 
     if (letter == 'Y') return end_entry(s);
     return nullptr;
 }
 
-int outcome(const puzzle_state *s) { return solo_S(s)->completed ? 1 : 0; }
+int outcome(const puzzle_state *s) {
+    return solo_S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING;
+}
 
 bool game_timing_state(const puzzle_state *s, puzzle_ui *) { return !solo_S(s)->completed; }
-
-float no_duration(const puzzle_state *, const puzzle_state *, int, puzzle_ui *) { return 0.0f; }
 
 }  // namespace
 
 const char *solo_status_text(const solo_state *s) {
     if (s->manual && !s->entry_done) return "Enter numbers; click + or - button when finished";
-    if (s->cheated) return "Auto-solved.";
-    if (s->completed) return "COMPLETED!";
-    return "";
+    return puzzle_completion_status(s->completed, s->cheated);
 }
 
 const puzzle_ops solo = {
@@ -1025,8 +1005,8 @@ const puzzle_ops solo = {
     nullptr,               // preset_tree
     params_parse,          //
     params_format,         //
-    params_free,           //
-    params_copy,           //
+    record_free,           // params_free
+    record_copy<solo_params, puzzle_params>,  // params_copy
     1,                     // has_settings
     settings_form,         //
     settings_apply,        //
@@ -1041,10 +1021,10 @@ const puzzle_ops solo = {
     0,                     // has_text_form
     nullptr,               // text_form_ready
     nullptr,               // text_form
-    solo_ui_create,        //
-    solo_ui_free,          //
-    solo_ui_save,          //
-    solo_ui_restore,       //
+    digit_entry_ui_create,  // ui_create
+    record_free,           // ui_free
+    puzzle_no_ui_save,     // ui_save
+    puzzle_no_ui_restore,  // ui_restore
     solo_key_list,         //
     solo_ui_after_change,  //
     solo_input_to_move,    //
@@ -1056,8 +1036,8 @@ const puzzle_ops solo = {
     solo_view_create,      //
     solo_view_free,        //
     solo_view_redraw,      //
-    no_duration,           // anim_duration
-    no_duration,           // flash_duration
+    puzzle_no_duration,    // anim_duration
+    puzzle_no_duration,    // flash_duration
     nullptr,               // cursor_box
     solo_key_lit,          //
     outcome,               //

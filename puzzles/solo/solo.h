@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/puzzle.h"
+#include "engine/records.h"
 
 struct controller;
 struct canvas;
@@ -140,10 +141,8 @@ char *solo_desc_generate(const puzzle_params *p, rng *r, char **aux, bool intera
 
 // ---- Interface and drawing (draw.cpp) ----
 
-puzzle_ui *solo_ui_create(const puzzle_state *s);
-void solo_ui_free(puzzle_ui *ui);
-char *solo_ui_save(const puzzle_ui *ui);
-void solo_ui_restore(puzzle_ui *ui, const char *text);
+// The interface state is the digit-entry record of lib/digit_entry (its
+// sticky digit: -1 none, 0 clear, 1 .. cr).
 key_binding *solo_key_list(const puzzle_params *p, int *n);
 void solo_ui_after_change(puzzle_ui *ui, const puzzle_state *old_state,
                           const puzzle_state *new_state);
@@ -173,13 +172,7 @@ inline constexpr solo_bit_counts solo_bit_table{};
 inline int solo_bit_count(unsigned v) { return solo_bit_table.n[v & 1023]; }
 
 // Record casts at the table boundary.
-inline solo_params *solo_P(puzzle_params *p) { return reinterpret_cast<solo_params *>(p); }
-inline const solo_params *solo_P(const puzzle_params *p) {
-    return reinterpret_cast<const solo_params *>(p);
-}
-inline solo_state *solo_S(puzzle_state *s) { return reinterpret_cast<solo_state *>(s); }
-inline const solo_state *solo_S(const puzzle_state *s) {
-    return reinterpret_cast<const solo_state *>(s);
-}
+inline constexpr record_cast<solo_params, puzzle_params> solo_P{};
+inline constexpr record_cast<solo_state, puzzle_state> solo_S{};
 
 #endif
