@@ -17,12 +17,12 @@ namespace {
 int colour_across(const tiling *t, const std::vector<unsigned char> &board, const tiling_edge *e,
                   const tiling_face *f) {
     const tiling_face *g = e->face1 == f ? e->face2 : e->face1;
-    return g ? board[tiling_face_index(t, g)] : LOOPMAKE_BLACK;
+    return g ? static_cast<int>(board[tiling_face_index(t, g)]) : static_cast<int>(LOOPMAKE_BLACK);
 }
 
 bool on_loop(const tiling *t, const std::vector<unsigned char> &board, const tiling_edge *e) {
     const int a = board[tiling_face_index(t, e->face1)];
-    const int b = e->face2 ? board[tiling_face_index(t, e->face2)] : LOOPMAKE_BLACK;
+    const int b = e->face2 ? static_cast<int>(board[tiling_face_index(t, e->face2)]) : static_cast<int>(LOOPMAKE_BLACK);
     return a != b;
 }
 

@@ -23,25 +23,6 @@ void intqueue_free(int_queue *q) {
     safe_free(q);
 }
 
-void intqueue_add(int_queue *q, int i) {
-    if (i < 0 || i >= q->n || q->queued[i]) return;
-    q->ring[q->tail] = i;
-    q->queued[i] = 1;
-    q->tail = (q->tail + 1) % q->n;
-}
-
-// The queue is empty exactly when the entry at the head is not queued: a
-// full ring holds every integer once, and an entry that has been read has
-// lost its mark.
-int intqueue_next(int_queue *q) {
-    if (q->n == 0) return -1;
-    const int i = q->ring[q->head];
-    if (!q->queued[i]) return -1;
-    q->queued[i] = 0;
-    q->head = (q->head + 1) % q->n;
-    return i;
-}
-
 void intqueue_add_all(int_queue *q) {
     for (int i = 0; i < q->n; i++) intqueue_add(q, i);
 }

@@ -3,12 +3,12 @@
 // itself at a corner, so that the boundary between them stays one loop.
 #include "tiling/loopmake.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "lib/misc.h"
 #include "lib/random.h"
-#include "lib/tree.h"
 #include "tiling/tiling.h"
 
 namespace {
@@ -21,45 +21,127 @@ const tiling_face *across(const tiling_edge *e, const tiling_face *f) {
     return e->face1 == f ? e->face2 : e->face1;
 }
 
-// A face's place in the two candidate trees.  A score is minus the number
-// of the face's edge neighbours that have that colour, so faces with fewer
-// same-coloured neighbours come first.
-struct candidate {
-    int white, black;
-    unsigned key;  // random, drawn once
-    int face;
+// The neighbours of every face, as face numbers (-1 for the outside): across
+// each side in side order, and round the ring of faces touching it at its
+// corners (corner by corner, at each corner from the face after it round
+// the dot to the face before it).
+struct neighbourhood {
+    std::vector<int> side_start, side;
+    std::vector<int> ring_start, ring;
+    // Every face round each corner but the face itself and the outside
+    // (with repeats): the faces whose candidacy a colouring can change.
+    std::vector<int> near_start, near;
+
+    explicit neighbourhood(const tiling *t) {
+        for (int i = 0; i < t->num_faces; i++) {
+            const tiling_face *f = &t->faces[i];
+            side_start.push_back(static_cast<int>(side.size()));
+            ring_start.push_back(static_cast<int>(ring.size()));
+            near_start.push_back(static_cast<int>(near.size()));
+            for (int k = 0; k < f->order; k++) {
+                const tiling_face *g = across(f->edges[k], f);
+                side.push_back(g ? tiling_face_index(t, g) : -1);
+            }
+            for (int k = 0; k < f->order; k++) {
+                const tiling_dot *d = f->dots[k];
+                int at = -1;
+                for (int j = 0; j < d->order && at < 0; j++)
+                    if (d->faces[j] == f) at = j;
+                for (int j = 0; j < d->order; j++) {
+                    const tiling_face *g = d->faces[j];
+                    if (g && g != f) near.push_back(tiling_face_index(t, g));
+                }
+                if (at < 0) continue;
+                for (int j = 1; j < d->order; j++) {
+                    const tiling_face *g = d->faces[(at + j) % d->order];
+                    if (g == f) continue;
+                    ring.push_back(g ? tiling_face_index(t, g) : -1);
+                }
+            }
+        }
+        side_start.push_back(static_cast<int>(side.size()));
+        ring_start.push_back(static_cast<int>(ring.size()));
+        near_start.push_back(static_cast<int>(near.size()));
+    }
+
+    static int colour(const unsigned char *board, int face) {
+        return face < 0 ? static_cast<int>(LOOPMAKE_BLACK) : static_cast<int>(board[face]);
+    }
+
+    int count(const unsigned char *board, int face, int c) const {
+        int n = 0;
+        for (int i = side_start[face]; i < side_start[face + 1]; i++) n += colour(board, side[i]) == c;
+        return n;
+    }
+
+    // loopmake_can_colour on the lists.
+    bool can_colour(const unsigned char *board, int face, int c) const {
+        bool touches = false;
+        for (int i = side_start[face]; i < side_start[face + 1] && !touches; i++)
+            touches = colour(board, side[i]) == c;
+        if (!touches) return false;
+        const int begin = ring_start[face], end = ring_start[face + 1];
+        if (begin == end) return false;
+        int changes = 0;
+        bool last = colour(board, ring[end - 1]) == c;
+        for (int i = begin; i < end; i++) {
+            const bool same = colour(board, ring[i]) == c;
+            if (same != last && ++changes > 2) return false;
+            last = same;
+        }
+        return changes == 2;
+    }
 };
 
-int compare_rest(const candidate *a, const candidate *b) {
-    if (a->key != b->key) return a->key < b->key ? -1 : 1;
-    if (a->face != b->face) return a->face < b->face ? -1 : 1;
-    return 0;
-}
+// The candidates for one colour: the faces that may take it, each with a
+// score that is minus the number of its edge neighbours of that colour, so
+// that faces with fewer such neighbours come first; equal scores go by a
+// random key drawn once per face, then by face number.
+struct candidates {
+    std::vector<unsigned char> in;
+    std::vector<int> score;
+    int count = 0;
 
-int compare_white(const void *av, const void *bv) {
-    const candidate *a = static_cast<const candidate *>(av), *b = static_cast<const candidate *>(bv);
-    if (a->white != b->white) return a->white > b->white ? -1 : 1;
-    return compare_rest(a, b);
-}
+    explicit candidates(int n) : in(static_cast<size_t>(n), 0), score(static_cast<size_t>(n), 0) {}
 
-int compare_black(const void *av, const void *bv) {
-    const candidate *a = static_cast<const candidate *>(av), *b = static_cast<const candidate *>(bv);
-    if (a->black != b->black) return a->black > b->black ? -1 : 1;
-    return compare_rest(a, b);
-}
+    void put(int face, int s) {
+        if (!in[face]) count++;
+        in[face] = 1;
+        score[face] = s;
+    }
+    void drop(int face) {
+        if (in[face]) count--;
+        in[face] = 0;
+    }
+    // Whether face a comes before face b.
+    bool before(int a, int b, const std::vector<unsigned> &keys) const {
+        if (score[a] != score[b]) return score[a] > score[b];
+        if (keys[a] != keys[b]) return keys[a] < keys[b];
+        return a < b;
+    }
+    int first(const std::vector<unsigned> &keys) const {
+        int best = -1;
+        for (int i = 0; i < static_cast<int>(in.size()); i++)
+            if (in[i] && (best < 0 || before(i, best, keys))) best = i;
+        return best;
+    }
+    std::vector<int> in_order(const std::vector<unsigned> &keys) const {
+        std::vector<int> out;
+        for (int i = 0; i < static_cast<int>(in.size()); i++)
+            if (in[i]) out.push_back(i);
+        std::sort(out.begin(), out.end(), [&](int a, int b) { return before(a, b, keys); });
+        return out;
+    }
+};
 
-// Takes the face's record out of the colour's tree and puts it back with a
-// fresh score when the face may still take the colour.
-void refresh(const tiling *t, const unsigned char *board, sorted_tree *tree, candidate *c,
+// Puts the face among the colour's candidates with a fresh score when it
+// may take the colour, else takes it out.
+void refresh(const neighbourhood &nb, const unsigned char *board, candidates &cands, int face,
              int colour) {
-    tree_remove(tree, c);
-    if (!loopmake_can_colour(t, board, c->face, colour)) return;
-    const int score = -loopmake_count_edge_neighbours(t, board, c->face, colour);
-    if (colour == LOOPMAKE_WHITE)
-        c->white = score;
+    if (nb.can_colour(board, face, colour))
+        cands.put(face, -nb.count(board, face, colour));
     else
-        c->black = score;
-    tree_insert(tree, c);
+        cands.drop(face);
 }
 
 }  // namespace
@@ -113,77 +195,56 @@ void loopmake_generate(const tiling *t, unsigned char *board, rng *r, loopmake_s
                        void *ctx) {
     const int n = t->num_faces;
     if (n <= 0) return;
+    const neighbourhood nb(t);
     std::memset(board, LOOPMAKE_GREY, static_cast<size_t>(n));
-    std::vector<candidate> cands(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) {
-        cands[i].key = rng_bits(r, 31);
-        cands[i].white = cands[i].black = 0;
-        cands[i].face = i;
-    }
+    std::vector<unsigned> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) keys[i] = rng_bits(r, 31);
     board[rng_below(r, n)] = LOOPMAKE_WHITE;
 
-    sorted_tree *white = tree_new(compare_white), *black = tree_new(compare_black);
+    candidates white(n), black(n);
     for (int i = 0; i < n; i++) {
         if (board[i] != LOOPMAKE_GREY) continue;
-        if (loopmake_can_colour(t, board, i, LOOPMAKE_BLACK)) {
-            cands[i].black = -loopmake_count_edge_neighbours(t, board, i, LOOPMAKE_BLACK);
-            tree_insert(black, &cands[i]);
-        }
-        if (loopmake_can_colour(t, board, i, LOOPMAKE_WHITE)) {
-            cands[i].white = -loopmake_count_edge_neighbours(t, board, i, LOOPMAKE_WHITE);
-            tree_insert(white, &cands[i]);
-        }
+        if (nb.can_colour(board, i, LOOPMAKE_BLACK)) black.put(i, -nb.count(board, i, LOOPMAKE_BLACK));
+        if (nb.can_colour(board, i, LOOPMAKE_WHITE)) white.put(i, -nb.count(board, i, LOOPMAKE_WHITE));
     }
 
-    while (tree_count(white) > 0 || tree_count(black) > 0) {
+    while (white.count > 0 || black.count > 0) {
         int colour = rng_below(r, 2) ? LOOPMAKE_WHITE : LOOPMAKE_BLACK;
-        sorted_tree *tree = colour == LOOPMAKE_WHITE ? white : black;
-        if (tree_count(tree) == 0) {
+        if ((colour == LOOPMAKE_WHITE ? white : black).count == 0)
             colour = colour == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
-            tree = colour == LOOPMAKE_WHITE ? white : black;
-        }
+        const candidates &cands = colour == LOOPMAKE_WHITE ? white : black;
 
-        candidate *chosen = nullptr;
+        int face = -1;
         if (!score) {
-            chosen = static_cast<candidate *>(tree_at(tree, 0));
+            face = cands.first(keys);
         } else {
+            // Every candidate in order, tried on the board; the first with
+            // the strictly highest score wins.
             int best = 0;
-            const int count = tree_count(tree);
-            for (int i = 0; i < count; i++) {
-                candidate *c = static_cast<candidate *>(tree_at(tree, i));
-                board[c->face] = static_cast<unsigned char>(colour);
-                const int s = score(ctx, board, c->face, colour);
-                board[c->face] = LOOPMAKE_GREY;
-                score(ctx, board, c->face, -1);
-                if (!chosen || s > best) {
+            for (int c : cands.in_order(keys)) {
+                board[c] = static_cast<unsigned char>(colour);
+                const int s = score(ctx, board, c, colour);
+                board[c] = LOOPMAKE_GREY;
+                score(ctx, board, c, -1);
+                if (face < 0 || s > best) {
                     best = s;
-                    chosen = c;
+                    face = c;
                 }
             }
         }
 
-        const int face = chosen->face;
         board[face] = static_cast<unsigned char>(colour);
         if (score) score(ctx, board, face, colour);
-        tree_remove(white, chosen);
-        tree_remove(black, chosen);
-
+        white.drop(face);
+        black.drop(face);
         // Only the faces round the new face's corners can have changed.
-        const tiling_face *f = &t->faces[face];
-        for (int k = 0; k < f->order; k++) {
-            const tiling_dot *d = f->dots[k];
-            for (int i = 0; i < d->order; i++) {
-                const tiling_face *g = d->faces[i];
-                if (!g || g == f) continue;
-                const int gi = tiling_face_index(t, g);
-                if (board[gi] != LOOPMAKE_GREY) continue;
-                refresh(t, board, white, &cands[gi], LOOPMAKE_WHITE);
-                refresh(t, board, black, &cands[gi], LOOPMAKE_BLACK);
-            }
+        for (int i = nb.near_start[face]; i < nb.near_start[face + 1]; i++) {
+            const int g = nb.near[i];
+            if (board[g] != LOOPMAKE_GREY) continue;
+            refresh(nb, board, white, g, LOOPMAKE_WHITE);
+            refresh(nb, board, black, g, LOOPMAKE_BLACK);
         }
     }
-    tree_free(white);
-    tree_free(black);
 
     // Smooth the loop: faces that stick out into the other colour by one
     // side change over, until none does; then a last pass flips some of
@@ -197,13 +258,13 @@ void loopmake_generate(const tiling *t, unsigned char *board, rng *r, loopmake_s
     for (int pass = 0; pass < 16 * n + 64 || random_pass; pass++) {
         bool flipped = false;
         for (int i = 0; i < n; i++) {
-            const int face = order[i];
-            const int target = board[face] == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
-            if (!loopmake_can_colour(t, board, face, target)) continue;
+            const int f = order[i];
+            const int target = board[f] == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
+            if (!nb.can_colour(board, f, target)) continue;
             if (random_pass) {
-                if (rng_below(r, 10) == 0) board[face] = static_cast<unsigned char>(target);
-            } else if (loopmake_count_edge_neighbours(t, board, face, target) == 1) {
-                board[face] = static_cast<unsigned char>(target);
+                if (rng_below(r, 10) == 0) board[f] = static_cast<unsigned char>(target);
+            } else if (nb.count(board, f, target) == 1) {
+                board[f] = static_cast<unsigned char>(target);
                 flipped = true;
             }
         }
