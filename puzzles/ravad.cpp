@@ -129,13 +129,13 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     ravad_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = decimal_value(s);
-    while (*s >= '0' && *s <= '9') s++;
+    const char *s;
+    p->w = p->h = decimal_value(text, &s);
+    if (s == text) s = text;
     if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (*s >= '0' && *s <= '9') s++;
+        const char *after = s + 1;
+        p->h = decimal_value(after, &s);
+        if (s == after) s = after;
     }
     p->diff = RAVAD_EASY;
     if (*s == 'd') {
@@ -294,13 +294,16 @@ bool ravad_check(int w, int h, const unsigned char *circle, const unsigned char 
     std::vector<unsigned char> kinds(static_cast<size_t>(n)), flagged(static_cast<size_t>(n));
     for (int i = 0; i < n; i++) {
         const int l = lines[i];
-        // A segment counts when both its squares hold it; one that leaves
-        // the grid, or is held by one square only, is always wrong.
+        // A segment joins two squares when both hold it; one that leaves
+        // the grid, or is held by one square only, is always wrong, and the
+        // square is an open end there.
+        bool stray = false;
         for (int b = 0; b < 4; b++) {
             if (!(l & DIRS[b])) continue;
             const int j = neighbour(i, b, w, h);
             if (j < 0 || !(lines[j] & opposite(DIRS[b]))) {
                 errors[i] |= static_cast<unsigned char>(DIRS[b]);
+                stray = true;
                 continue;
             }
             if (b == 0 || b == 3) uf_union(uf.data(), i, j);
@@ -310,7 +313,7 @@ bool ravad_check(int w, int h, const unsigned char *circle, const unsigned char 
             kinds[i] = LOOPCHECK_BROKEN;
             errors[i] |= static_cast<unsigned char>(l & 15);
         } else {
-            kinds[i] = static_cast<unsigned char>(segments);
+            kinds[i] = static_cast<unsigned char>(stray ? LOOPCHECK_END : segments);
         }
     }
     const loopcheck_result res = loopcheck_run(n, uf.data(), kinds.data(), flagged.data());
@@ -655,10 +658,11 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         } else {
             return refuse();
         }
-        if (*p == ';')
-            p++;
-        else if (*p)
+        if (*p == ';') {
+            if (!*++p) return refuse();  // a separator with no item after it
+        } else if (*p) {
             return refuse();
+        }
     }
     check_state(s);
     return S.opaque(s);
@@ -684,17 +688,16 @@ char *solve_move(const puzzle_state *initial, const puzzle_state *current, const
     const ravad_clues *c = S(initial)->clues;
     const int w = c->w, h = c->h, n = c->n;
     std::vector<unsigned char> shapes(static_cast<size_t>(n), 0), errors(static_cast<size_t>(n));
-    // An aux text that is not one loop shape per square is not this game's:
-    // the solver works the solution out instead.
-    if (!read_aux(aux, n, shapes.data()) &&
-        ravad_solve(w, h, c->circle, shapes.data(), RAVAD_TRICKY, false) != RAVAD_SOLVED) {
-        *error = "Unable to find solution";
-        return nullptr;
-    }
-    // Only a solution that passes the completion test is given.
-    if (!ravad_check(w, h, c->circle, shapes.data(), errors.data())) {
-        *error = "Unable to find solution";
-        return nullptr;
+    // Only a solution that passes the completion test is given.  An aux
+    // text that is not one loop shape per square, or not a solution of
+    // these clues, is not this game's: the solver works it out instead.
+    if (!read_aux(aux, n, shapes.data()) || !ravad_check(w, h, c->circle, shapes.data(), errors.data())) {
+        std::fill(shapes.begin(), shapes.end(), 0);
+        if (ravad_solve(w, h, c->circle, shapes.data(), RAVAD_TRICKY, false) != RAVAD_SOLVED ||
+            !ravad_check(w, h, c->circle, shapes.data(), errors.data())) {
+            *error = "Unable to find solution";
+            return nullptr;
+        }
     }
     const unsigned char *lines = S(current)->lines;
     std::string out = "S";
