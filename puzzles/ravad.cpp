@@ -401,47 +401,51 @@ struct workspace {
     uint16_t mask_at(int x, int y) { return inside(x, y, w, h) ? square(x, y) : 0; }
 };
 
-// Local propagation until nothing changes; false on a contradiction.
-bool propagate(workspace &ws, const unsigned char *circle) {
+// Local propagation until nothing changes; false on a contradiction.  A
+// square is looked at again only when a segment round it changed: the
+// rules only ever narrow masks and decide segments, so the order in which
+// squares are visited changes nothing in what they come to.
+bool propagate(workspace &ws, const unsigned char *circle, int_queue *todo) {
     const int w = ws.w, h = ws.h;
+    intqueue_add_all(todo);
     for (;;) {
-        bool changed = false;
-        // Shapes that disagree with a decided segment go.
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint16_t &m = ws.square(x, y);
-                uint16_t nm = m;
-                for (int b = 0; b < 4; b++) {
-                    const uint16_t seg = ws.segment(x, y, b);
-                    if (seg == SEG_LINE) nm &= shapes_with(DIRS[b]);
-                    if (seg == SEG_NONE) nm &= static_cast<uint16_t>(~shapes_with(DIRS[b]));
-                }
-                if (nm != m) changed = true;
-                m = nm;
-                if (!m) return false;
+        for (int i; (i = intqueue_next(todo)) >= 0;) {
+            const int x = i % w, y = i / w;
+            // Shapes that disagree with a decided segment go ...
+            uint16_t &m = ws.square(x, y);
+            for (int b = 0; b < 4; b++) {
+                const uint16_t seg = ws.segment(x, y, b);
+                if (seg == SEG_LINE) m &= shapes_with(DIRS[b]);
+                if (seg == SEG_NONE) m &= static_cast<uint16_t>(~shapes_with(DIRS[b]));
             }
-        // Segments that every shape, or no shape, of a square has.
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                const uint16_t m = ws.square(x, y);
-                int any = 0, all = 15;
-                for (int s : SHAPES)
-                    if (m & shape_bit(s)) any |= s, all &= s;
-                for (int b = 0; b < 4; b++) {
-                    uint16_t &seg = ws.segment(x, y, b);
-                    if (seg != SEG_OPEN) continue;
-                    if (!(any & DIRS[b])) {
-                        seg = SEG_NONE;
-                        changed = true;
-                    } else if (all & DIRS[b]) {
-                        seg = SEG_LINE;
-                        changed = true;
-                    }
-                }
+            if (!m) return false;
+            // ... and segments that every shape, or no shape, has are
+            // decided.
+            int any = 0, all = 15;
+            for (int sh : SHAPES)
+                if (m & shape_bit(sh)) any |= sh, all &= sh;
+            for (int b = 0; b < 4; b++) {
+                uint16_t &seg = ws.segment(x, y, b);
+                if (seg != SEG_OPEN) continue;
+                if (!(any & DIRS[b]))
+                    seg = SEG_NONE;
+                else if (all & DIRS[b])
+                    seg = SEG_LINE;
+                else
+                    continue;
+                intqueue_add(todo, neighbour(i, b, w, h));
             }
-        if (changed) continue;
+        }
 
-        // The circles.
+        // The circles, once nothing else follows.
+        bool changed = false;
+        auto narrow = [&](int x, int y, uint16_t keep) {
+            uint16_t &m = ws.square(x, y);
+            if ((m & keep) == m) return;
+            m &= keep;
+            changed = true;
+            intqueue_add(todo, y * w + x);
+        };
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 const int c = circle[y * w + x];
@@ -451,46 +455,33 @@ bool propagate(workspace &ws, const unsigned char *circle) {
                         const int nx = x + DX[b], ny = y + DY[b];
                         if (!inside(nx, ny, w, h)) continue;
                         const uint16_t straight = shape_bit(b % 2 == 0 ? 5 : 10);
-                        uint16_t &nm = ws.square(nx, ny);
                         if (seg == SEG_LINE) {
                             // Narrowed, not set: the neighbour's own clue may
                             // already have ruled the straight out.
-                            if ((nm & straight) != nm) {
-                                nm &= straight;
-                                changed = true;
-                            }
-                        } else if (seg == SEG_OPEN && !(nm & straight)) {
+                            narrow(nx, ny, straight);
+                        } else if (seg == SEG_OPEN && !(ws.square(nx, ny) & straight)) {
                             seg = SEG_NONE;
                             changed = true;
+                            intqueue_add(todo, y * w + x);
+                            intqueue_add(todo, ny * w + nx);
                         }
                     }
                 } else if (c == RAVAD_WHITE) {
-                    uint16_t &m = ws.square(x, y);
+                    const uint16_t m = ws.square(x, y);
                     if ((m & shape_bit(5)) && !(ws.mask_at(x + 1, y) & (shape_bit(6) | shape_bit(12))) &&
-                        !(ws.mask_at(x - 1, y) & (shape_bit(3) | shape_bit(9)))) {
-                        m &= static_cast<uint16_t>(~shape_bit(5));
-                        changed = true;
-                    }
-                    if ((m & shape_bit(10)) && !(ws.mask_at(x, y - 1) & (shape_bit(9) | shape_bit(12))) &&
-                        !(ws.mask_at(x, y + 1) & (shape_bit(3) | shape_bit(6)))) {
-                        m &= static_cast<uint16_t>(~shape_bit(10));
-                        changed = true;
-                    }
+                        !(ws.mask_at(x - 1, y) & (shape_bit(3) | shape_bit(9))))
+                        narrow(x, y, static_cast<uint16_t>(~shape_bit(5)));
+                    if ((ws.square(x, y) & shape_bit(10)) && !(ws.mask_at(x, y - 1) & (shape_bit(9) | shape_bit(12))) &&
+                        !(ws.mask_at(x, y + 1) & (shape_bit(3) | shape_bit(6))))
+                        narrow(x, y, static_cast<uint16_t>(~shape_bit(10)));
                     // Fixed to a straight with a straight on one side: the
                     // other side must turn.
                     for (int axis = 0; axis < 2; axis++) {
-                        if (m != shape_bit(axis == 0 ? 5 : 10)) continue;
+                        if (ws.square(x, y) != shape_bit(axis == 0 ? 5 : 10)) continue;
                         const int ax = axis == 0 ? 1 : 0, ay = axis == 0 ? 0 : 1;
                         if (!inside(x - ax, y - ay, w, h) || !inside(x + ax, y + ay, w, h)) continue;
-                        uint16_t &before = ws.square(x - ax, y - ay), &after = ws.square(x + ax, y + ay);
-                        if (!(before & ~SHAPES_WHITE) && (after & SHAPES_BLACK) != after) {
-                            after &= SHAPES_BLACK;
-                            changed = true;
-                        }
-                        if (!(after & ~SHAPES_WHITE) && (before & SHAPES_BLACK) != before) {
-                            before &= SHAPES_BLACK;
-                            changed = true;
-                        }
+                        if (!(ws.square(x - ax, y - ay) & ~SHAPES_WHITE)) narrow(x + ax, y + ay, SHAPES_BLACK);
+                        if (!(ws.square(x + ax, y + ay) & ~SHAPES_WHITE)) narrow(x - ax, y - ay, SHAPES_BLACK);
                     }
                 }
             }
@@ -498,11 +489,11 @@ bool propagate(workspace &ws, const unsigned char *circle) {
     }
 }
 
-int solve_workspace(workspace &ws, const unsigned char *circle, int level) {
+int solve_workspace(workspace &ws, const unsigned char *circle, int level, int_queue *todo) {
     const int w = ws.w, h = ws.h, n = w * h;
     std::vector<int> uf(static_cast<size_t>(n));
     for (;;) {
-        if (!propagate(ws, circle)) return RAVAD_CONTRADICTION;
+        if (!propagate(ws, circle, todo)) return RAVAD_CONTRADICTION;
 
         // The single-loop test.
         uf_reset(uf.data(), n);
@@ -571,7 +562,9 @@ int ravad_solve(int w, int h, const unsigned char *circle, unsigned char *result
             if (y == 0) ws.segment(x, y, 1) = SEG_NONE;
             if (y == h - 1) ws.segment(x, y, 3) = SEG_NONE;
         }
-    const int res = solve_workspace(ws, circle, level);
+    int_queue *todo = intqueue_new(w * h);
+    const int res = solve_workspace(ws, circle, level, todo);
+    intqueue_free(todo);
     if (res == RAVAD_SOLVED || partial)
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
@@ -756,12 +749,12 @@ struct ravad_score_ctx {
         if (journaling) journal.push_back({what, r, index, a, b, c});
     }
 
-    // What trying a face adds to the score, kept per colour until a face
-    // near it is coloured for good: it depends only on the faces round the
-    // dots within two steps of its corners.
+    // What trying a face adds to the score, kept per colour until the
+    // boundary of that colour turns differently at a dot within two steps
+    // of one of its corners: nothing else goes into it.
     std::vector<int> tried[2];
     std::vector<unsigned char> known[2];
-    std::vector<int> near_start, near;  // per face: the faces whose trials it changes
+    std::vector<int> near_start, near;  // per dot: the faces with a corner within two steps
 };
 
 namespace {
@@ -794,6 +787,8 @@ void settle(ravad_score_ctx *ctx, int r) {
         intqueue_add(reg.scores, d);
         for (int o : {reg.next1[d], reg.next2[d], n1, n2}) intqueue_add(reg.scores, o);
         ctx->note(ravad_score_ctx::TURN, r, d, reg.turn[d], reg.next1[d], reg.next2[d]);
+        if (!ctx->journaling)
+            for (int i = ctx->near_start[d]; i < ctx->near_start[d + 1]; i++) ctx->known[r][ctx->near[i]] = 0;
         reg.turn[d] = state;
         reg.next1[d] = n1;
         reg.next2[d] = n2;
@@ -814,9 +809,6 @@ void take_face(ravad_score_ctx *ctx, const unsigned char *board, int face) {
     if (before == now) return;
     ctx->note(ravad_score_ctx::SEEN, 0, face, before);
     ctx->seen[face] = static_cast<unsigned char>(now);
-    if (!ctx->journaling)
-        for (int i = ctx->near_start[face]; i < ctx->near_start[face + 1]; i++)
-            ctx->known[0][ctx->near[i]] = ctx->known[1][ctx->near[i]] = 0;
     for (int r = 0; r < 2; r++) {
         ravad_score_ctx::region &reg = ctx->regions[r];
         if (before != reg.colour && now != reg.colour) continue;
@@ -903,21 +895,18 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
         }
     }
     ctx->dot_edge_start.push_back(static_cast<int>(ctx->dot_edges.size()));
-    // The faces round every dot within two steps of a face's corners.
+    // For every dot, the faces round the dots within two steps of it.
     std::vector<int> reach(static_cast<size_t>(ctx->nd), -1), in_list(static_cast<size_t>(ctx->nf), -1);
-    for (int f = 0; f < ctx->nf; f++) {
+    for (int d0 = 0; d0 < ctx->nd; d0++) {
         ctx->near_start.push_back(static_cast<int>(ctx->near.size()));
-        std::vector<int> dots;
-        for (int k = 0; k < t->faces[f].order; k++) {
-            const int d = tiling_dot_index(t, t->faces[f].dots[k]);
-            if (reach[d] != f) reach[d] = f, dots.push_back(d);
-        }
+        std::vector<int> dots = {d0};
+        reach[d0] = d0;
         for (int step = 0; step < 2; step++) {
             const size_t end = dots.size();
             for (size_t i = 0; i < end; i++)
                 for (int j = ctx->dot_edge_start[dots[i]]; j < ctx->dot_edge_start[dots[i] + 1]; j++) {
                     const int o = ctx->dot_others[j];
-                    if (reach[o] != f) reach[o] = f, dots.push_back(o);
+                    if (reach[o] != d0) reach[o] = d0, dots.push_back(o);
                 }
         }
         for (int d : dots) {
@@ -925,7 +914,7 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
             for (int i = 0; i < td.order; i++) {
                 if (!td.faces[i]) continue;
                 const int g = tiling_face_index(t, td.faces[i]);
-                if (in_list[g] != f) in_list[g] = f, ctx->near.push_back(g);
+                if (in_list[g] != d0) in_list[g] = d0, ctx->near.push_back(g);
             }
         }
     }
