@@ -27,7 +27,7 @@ std::string analyse(const drawing &d, loopcheck_result *res) {
     }
     std::vector<unsigned char> kinds(static_cast<size_t>(d.n));
     for (int i = 0; i < d.n; i++)
-        kinds[i] = degree[i] >= 3 ? LOOPCHECK_BROKEN : static_cast<unsigned char>(degree[i]);
+        kinds[i] = static_cast<unsigned char>(degree[i] >= 3 ? static_cast<int>(LOOPCHECK_BROKEN) : degree[i]);
     std::vector<unsigned char> flagged(static_cast<size_t>(d.n), 9);
     *res = loopcheck_run(d.n, uf, kinds.data(), flagged.data());
     safe_free(uf);

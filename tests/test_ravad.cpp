@@ -452,7 +452,13 @@ int score_from_scratch(const tiling *t, const unsigned char *board) {
             const bool b = te.face2 ? board[tiling_face_index(t, te.face2)] == colour : colour == LOOPMAKE_BLACK;
             boundary[e] = a != b;
         }
-        std::vector<int> turns(static_cast<size_t>(t->num_dots)), a(turns.size(), -1), b(turns.size(), -1);
+        // Per dot: whether the boundary turns there, and its first two
+        // neighbours along the boundary.
+        struct dot_state {
+            bool turns = false;
+            int a = -1, b = -1;
+        };
+        std::vector<dot_state> dots(static_cast<size_t>(t->num_dots));
         for (int d = 0; d < t->num_dots; d++) {
             const tiling_dot &td = t->dots[d];
             int dirs = 0;
@@ -461,12 +467,15 @@ int score_from_scratch(const tiling *t, const unsigned char *board) {
                 if (!boundary[tiling_edge_index(t, te)]) continue;
                 const tiling_dot *o = te->dot1 == &td ? te->dot2 : te->dot1;
                 dirs |= o->y > td.y ? 1 : o->x > td.x ? 2 : o->y < td.y ? 4 : 8;
-                (a[d] < 0 ? a[d] : b[d]) = tiling_dot_index(t, o);
+                if (dots[d].a < 0)
+                    dots[d].a = tiling_dot_index(t, o);
+                else if (dots[d].b < 0)
+                    dots[d].b = tiling_dot_index(t, o);
             }
-            turns[d] = dirs && dirs != 5 && dirs != 10;
+            dots[d].turns = dirs && dirs != 5 && dirs != 10;
         }
-        for (int d = 0; d < t->num_dots; d++)
-            total += turns[d] && !(a[d] >= 0 && turns[a[d]]) && !(b[d] >= 0 && turns[b[d]]);
+        auto turns = [&](int d) { return d >= 0 && dots[d].turns; };
+        for (int d = 0; d < t->num_dots; d++) total += turns(d) && !turns(dots[d].a) && !turns(dots[d].b);
     }
     return total;
 }

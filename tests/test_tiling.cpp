@@ -178,7 +178,9 @@ TEST(TilingFigures, CountsAndBoxes) {
             int ts, xe, ye;
             tiling_compute_size(TILING_FLORET, w, h, &ts, &xe, &ye);
             EXPECT_EQ(t->max_x - t->min_x, xe + 30) << w << "x" << h;
-            if (w >= 2 && h >= 2) EXPECT_EQ(t->max_y - t->min_y, ye + 52) << w << "x" << h;
+            if (w >= 2 && h >= 2) {
+                EXPECT_EQ(t->max_y - t->min_y, ye + 52) << w << "x" << h;
+            }
             const int skipped = h > 1 ? (w + 1) / 2 : 0;
             EXPECT_EQ(t->num_faces, 6 * (w * h - skipped)) << w << "x" << h;
             tiling_free(t);
