@@ -143,7 +143,9 @@ TEST(RavadParams, PresetsAndSettingsForm) {
     ops.params_free(q);
     ops.params_free(p);
 
-    EXPECT_EQ(take_text(ops.params_format(ops.params_default(), true)), "8x8dt");
+    puzzle_params *d = ops.params_default();
+    EXPECT_EQ(take_text(ops.params_format(d, true)), "8x8dt");
+    ops.params_free(d);
     EXPECT_EQ(ops.behaviour_flags, PF_ALT_BUTTON);
     EXPECT_EQ(ops.tile_size_preferred, 31);
 }
