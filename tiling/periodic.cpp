@@ -109,23 +109,15 @@ tiling *gen_triangular(int w, int h, const char *desc) {
         for (int k = 0; k <= w; k++) {
             if (trim && (k == 0 || k == w)) continue;
             const int x = 30 * k;
-            if (i % 2 == 0) {
-                const offset tri[] = {{x, bot}, {x + 15, t}, {x + 30, bot}};
-                b.face(0, 0, tri);
-            } else {
-                const offset tri[] = {{x, t}, {x + 30, t}, {x + 15, bot}};
-                b.face(0, 0, tri);
-            }
+            const offset even[] = {{x, bot}, {x + 15, t}, {x + 30, bot}};
+            const offset odd[] = {{x, t}, {x + 30, t}, {x + 15, bot}};
+            b.face(0, 0, i % 2 == 0 ? even : odd);
         }
         for (int k = 0; k < w; k++) {
             const int x = 30 * k;
-            if (i % 2 == 0) {
-                const offset tri[] = {{x + 15, t}, {x + 45, t}, {x + 30, bot}};
-                b.face(0, 0, tri);
-            } else {
-                const offset tri[] = {{x + 15, bot}, {x + 30, t}, {x + 45, bot}};
-                b.face(0, 0, tri);
-            }
+            const offset even[] = {{x + 15, t}, {x + 45, t}, {x + 30, bot}};
+            const offset odd[] = {{x + 15, bot}, {x + 30, t}, {x + 45, bot}};
+            b.face(0, 0, i % 2 == 0 ? even : odd);
         }
     }
     return b.finish();
@@ -149,22 +141,9 @@ tiling *gen_snub_square(int w, int h, const char *) {
         for (int x = 0; x < w; x++) {
             const int ax = 15 + 41 * x, ay = 15 + 41 * y;
             const bool even = (x + y) % 2 == 0;
-            if (even)
-                b.face(ax, ay, square_even);
-            else
-                b.face(ax, ay, square_odd);
-            if (x > 0) {
-                if (even)
-                    b.face(ax, ay, left_even);
-                else
-                    b.face(ax, ay, left_odd);
-            }
-            if (y > 0) {
-                if (even)
-                    b.face(ax, ay, up_even);
-                else
-                    b.face(ax, ay, up_odd);
-            }
+            b.face(ax, ay, even ? square_even : square_odd);
+            if (x > 0) b.face(ax, ay, even ? left_even : left_odd);
+            if (y > 0) b.face(ax, ay, even ? up_even : up_odd);
         }
     return b.finish();
 }
@@ -186,18 +165,8 @@ tiling *gen_cairo(int w, int h, const char *) {
         for (int x = 0; x < w; x++) {
             const int ax = 31 + 62 * x, ay = 62 * y;
             const bool odd = (x + y) % 2 == 1;
-            if (y > 0) {
-                if (odd)
-                    b.face(ax, ay, up_odd);
-                else
-                    b.face(ax, ay, up_even);
-            }
-            if (x > 0) {
-                if (odd)
-                    b.face(ax, ay, left_odd);
-                else
-                    b.face(ax, ay, left_even);
-            }
+            if (y > 0) b.face(ax, ay, odd ? up_odd : up_even);
+            if (x > 0) b.face(ax, ay, odd ? left_odd : left_even);
         }
     return b.finish();
 }
