@@ -96,42 +96,42 @@ struct neighbourhood {
 // The candidates for one colour: the faces that may take it, each with a
 // score that is minus the number of its edge neighbours of that colour, so
 // that faces with fewer such neighbours come first; equal scores go by a
-// random key drawn once per face, then by face number.
+// random key drawn once per face, then by face number.  They are kept in
+// that order.
 struct candidates {
+    const std::vector<unsigned> &keys;
     std::vector<unsigned char> in;
     std::vector<int> score;
-    int count = 0;
+    std::vector<int> order;
 
-    explicit candidates(int n) : in(static_cast<size_t>(n), 0), score(static_cast<size_t>(n), 0) {}
+    candidates(int n, const std::vector<unsigned> &k)
+        : keys(k), in(static_cast<size_t>(n), 0), score(static_cast<size_t>(n), 0) {}
 
-    void put(int face, int s) {
-        if (!in[face]) count++;
-        in[face] = 1;
-        score[face] = s;
-    }
-    void drop(int face) {
-        if (in[face]) count--;
-        in[face] = 0;
-    }
     // Whether face a comes before face b.
-    bool before(int a, int b, const std::vector<unsigned> &keys) const {
+    bool before(int a, int b) const {
         if (score[a] != score[b]) return score[a] > score[b];
         if (keys[a] != keys[b]) return keys[a] < keys[b];
         return a < b;
     }
-    int first(const std::vector<unsigned> &keys) const {
-        int best = -1;
-        for (int i = 0; i < static_cast<int>(in.size()); i++)
-            if (in[i] && (best < 0 || before(i, best, keys))) best = i;
-        return best;
+    std::vector<int>::iterator place(int face) {
+        return std::lower_bound(order.begin(), order.end(), face,
+                                [&](int a, int b) { return before(a, b); });
     }
-    std::vector<int> in_order(const std::vector<unsigned> &keys) const {
-        std::vector<int> out;
-        for (int i = 0; i < static_cast<int>(in.size()); i++)
-            if (in[i]) out.push_back(i);
-        std::sort(out.begin(), out.end(), [&](int a, int b) { return before(a, b, keys); });
-        return out;
+    void put(int face, int s) {
+        if (in[face]) {
+            if (score[face] == s) return;
+            order.erase(place(face));
+        }
+        in[face] = 1;
+        score[face] = s;
+        order.insert(place(face), face);
     }
+    void drop(int face) {
+        if (!in[face]) return;
+        order.erase(place(face));
+        in[face] = 0;
+    }
+    int count() const { return static_cast<int>(order.size()); }
 };
 
 // Puts the face among the colour's candidates with a fresh score when it
@@ -201,27 +201,27 @@ void loopmake_generate(const tiling *t, unsigned char *board, rng *r, loopmake_s
     for (int i = 0; i < n; i++) keys[i] = rng_bits(r, 31);
     board[rng_below(r, n)] = LOOPMAKE_WHITE;
 
-    candidates white(n), black(n);
+    candidates white(n, keys), black(n, keys);
     for (int i = 0; i < n; i++) {
         if (board[i] != LOOPMAKE_GREY) continue;
         if (nb.can_colour(board, i, LOOPMAKE_BLACK)) black.put(i, -nb.count(board, i, LOOPMAKE_BLACK));
         if (nb.can_colour(board, i, LOOPMAKE_WHITE)) white.put(i, -nb.count(board, i, LOOPMAKE_WHITE));
     }
 
-    while (white.count > 0 || black.count > 0) {
+    while (white.count() > 0 || black.count() > 0) {
         int colour = rng_below(r, 2) ? LOOPMAKE_WHITE : LOOPMAKE_BLACK;
-        if ((colour == LOOPMAKE_WHITE ? white : black).count == 0)
+        if ((colour == LOOPMAKE_WHITE ? white : black).count() == 0)
             colour = colour == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
         const candidates &cands = colour == LOOPMAKE_WHITE ? white : black;
 
         int face = -1;
         if (!score) {
-            face = cands.first(keys);
+            face = cands.order.front();
         } else {
             // Every candidate in order, tried on the board; the first with
             // the strictly highest score wins.
             int best = 0;
-            for (int c : cands.in_order(keys)) {
+            for (int c : cands.order) {
                 board[c] = static_cast<unsigned char>(colour);
                 const int s = score(ctx, board, c, colour);
                 board[c] = LOOPMAKE_GREY;
