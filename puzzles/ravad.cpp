@@ -711,9 +711,12 @@ char *solve_move(const puzzle_state *initial, const puzzle_state *current, const
 // The score is a function of the board alone: for each colour's region
 // (white, then black with the outside), the dots where its boundary turns
 // while neither of the dot's two neighbours along the boundary turns.  The
-// records below hold it for the faces coloured for good; a face being tried
-// is worked into them, its score read, and the change rolled back from a
-// journal, so that the undo call that follows has nothing left to do.
+// records below hold it for the faces coloured for good.  A grey face tried
+// in a colour changes only that colour's boundary along its own sides: what
+// that does to the score is worked out beside the records, which stay as
+// they are, so that the undo call that follows has nothing left to do.  (A
+// trial of any other kind is worked into the records and rolled back from a
+// journal.)
 struct ravad_score_ctx {
     // The tiling as plain arrays; -1 stands for the outside.
     int nf = 0, ne = 0, nd = 0;
@@ -940,6 +943,88 @@ void ravad_score_free(ravad_score_ctx *ctx) {
     delete ctx;
 }
 
+namespace {
+
+// What colouring the grey face adds to the score of region r, from the
+// records alone.
+int trial_delta(const ravad_score_ctx *ctx, int face, int r) {
+    const ravad_score_ctx::region &reg = ctx->regions[r];
+    const int colour = reg.colour;
+    auto has = [&](int f) {
+        return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : ctx->seen[f] == colour);
+    };
+    // The sides whose boundary changes.
+    int flipped[16], nflipped = 0;
+    for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1] && nflipped < 16; i++) {
+        const int e = ctx->face_edges[i];
+        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) flipped[nflipped++] = e;
+    }
+    if (nflipped == 0) return 0;
+    auto boundary = [&](int e) {
+        for (int i = 0; i < nflipped; i++)
+            if (flipped[i] == e) return reg.boundary[e] == 0;
+        return reg.boundary[e] != 0;
+    };
+    // The dots at their ends, with their new turns where those change.
+    struct turned {
+        int dot, state, next1, next2;
+    };
+    turned changed[32];
+    int nchanged = 0;
+    for (int i = 0; i < nflipped; i++)
+        for (const int d : {ctx->edge_dot1[flipped[i]], ctx->edge_dot2[flipped[i]]}) {
+            bool seen_already = false;
+            for (int j = 0; j < nchanged && !seen_already; j++) seen_already = changed[j].dot == d;
+            if (seen_already) continue;
+            int state = 0, n1 = -1, n2 = -1;
+            for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
+                if (!boundary(ctx->dot_edges[j])) continue;
+                state |= ctx->dot_dirs[j];
+                if (n1 < 0)
+                    n1 = ctx->dot_others[j];
+                else if (n2 < 0)
+                    n2 = ctx->dot_others[j];
+            }
+            if (state && state != 5 && state != 10) state |= 0x10;
+            // A dot whose turn stays as it was changes nothing, and is left
+            // out (a later end of a flipped side may be the same dot).
+            if (state != reg.turn[d] && nchanged < 32) changed[nchanged++] = {d, state, n1, n2};
+        }
+    auto find = [&](int d) -> const turned * {
+        for (int i = 0; i < nchanged; i++)
+            if (changed[i].dot == d) return &changed[i];
+        return nullptr;
+    };
+    auto turns = [&](int d) {
+        if (d < 0) return false;
+        const turned *t = find(d);
+        return ((t ? t->state : reg.turn[d]) & 0x10) != 0;
+    };
+    // The dots whose part of the score can change: those whose turn
+    // changed, and their old and new neighbours.
+    int scored[160], nscored = 0;
+    for (int i = 0; i < nchanged; i++) {
+        const turned &t = changed[i];
+        for (const int d : {t.dot, reg.next1[t.dot], reg.next2[t.dot], t.next1, t.next2}) {
+            if (d < 0) continue;
+            bool listed = false;
+            for (int j = 0; j < nscored && !listed; j++) listed = scored[j] == d;
+            if (!listed && nscored < 160) scored[nscored++] = d;
+        }
+    }
+    int delta = 0;
+    for (int i = 0; i < nscored; i++) {
+        const int d = scored[i];
+        const turned *t = find(d);
+        const int n1 = t ? t->next1 : reg.next1[d], n2 = t ? t->next2 : reg.next2[d];
+        const int counts = turns(d) && !turns(n1) && !turns(n2);
+        delta += counts - reg.counted[d];
+    }
+    return delta;
+}
+
+}  // namespace
+
 int ravad_score(void *vctx, const unsigned char *board, int face, int) {
     ravad_score_ctx *ctx = static_cast<ravad_score_ctx *>(vctx);
     // Faces coloured since the records were made, and the face of the
@@ -958,6 +1043,12 @@ int ravad_score(void *vctx, const unsigned char *board, int face, int) {
     // The face on trial.
     const int r = colour == LOOPMAKE_WHITE ? 0 : colour == LOOPMAKE_BLACK ? 1 : -1;
     if (r >= 0 && ctx->known[r][face]) return ctx->score + ctx->tried[r][face];
+    const int order = ctx->face_edge_start[face + 1] - ctx->face_edge_start[face];
+    if (r >= 0 && ctx->seen[face] == LOOPMAKE_GREY && order <= 8) {
+        ctx->tried[r][face] = trial_delta(ctx, face, r);
+        ctx->known[r][face] = 1;
+        return ctx->score + ctx->tried[r][face];
+    }
     const int before = ctx->score;
     ctx->journaling = true;
     take_face(ctx, board, face);

@@ -505,6 +505,15 @@ TEST(RavadGenerate, LoopScoringMatchesTheScoreFromScratch) {
             rng *r = rng_new(seed, 1);
             loopmake_generate(t, board.data(), r, check_score, &c);
             rng_free(r);
+            // Trials of faces already coloured, each set back after: the
+            // score follows the board whatever it is shown.
+            for (int f = 0; f < t->num_faces; f += 3) {
+                const unsigned char was = board[f];
+                board[f] = was == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
+                check_score(&c, board.data(), f, board[f]);
+                board[f] = was;
+                check_score(&c, board.data(), f, -1);
+            }
             ravad_score_free(c.ctx);
             EXPECT_GT(c.calls, 2 * t->num_faces);
             EXPECT_EQ(c.wrong, 0) << side << " " << seed;
