@@ -505,8 +505,10 @@ TEST(RavadGenerate, LoopScoringMatchesTheScoreFromScratch) {
             rng *r = rng_new(seed, 1);
             loopmake_generate(t, board.data(), r, check_score, &c);
             rng_free(r);
-            // Trials of faces already coloured, each set back after: the
-            // score follows the board whatever it is shown.
+            ravad_score_free(c.ctx);
+            // A fresh record shown the finished board, then trials of faces
+            // already coloured, each set back after.
+            c.ctx = ravad_score_new(t);
             for (int f = 0; f < t->num_faces; f += 3) {
                 const unsigned char was = board[f];
                 board[f] = was == LOOPMAKE_WHITE ? LOOPMAKE_BLACK : LOOPMAKE_WHITE;
