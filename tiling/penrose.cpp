@@ -74,7 +74,18 @@ void add_tile(patch &pc, const pvec *corners, int n) {
     for (int i = 0; i < n; i++) f->dots[i] = tiling_dot_at(pc.t, pc.dots, xs[i], ys[i]);
 }
 
+// Every tile a half-tile's subdivision ends in lies within this many times
+// the length of its vector from its point: the points move by at most phi
+// times the vector at each level as the vector shrinks by phi (phi^3 in
+// all, 4.24), and a final tile reaches 1.91 times its vector from its point.
+const double REACH = 7.0;
+
 void subdivide(patch &pc, tile_kind kind, int s, pvec p, pvec v, int depth) {
+    // A half-tile too far from the patch for any of its tiles to lie in it
+    // adds nothing, however far it is subdivided.
+    const double px = plane_x(p), py = plane_y(p), vx = plane_x(v), vy = plane_y(v);
+    const double reach = REACH * std::sqrt(vx * vx + vy * vy) + 2;
+    if (px + reach < pc.xmin || px - reach > pc.xmax || py + reach < pc.ymin || py - reach > pc.ymax) return;
     if (s == 1 && depth >= pc.depth) {
         pvec corners[4];
         corners[0] = p;
