@@ -812,6 +812,8 @@ void take_face(ravad_score_ctx *ctx, const unsigned char *board, int face) {
     if (before == now) return;
     ctx->note(ravad_score_ctx::SEEN, 0, face, before);
     ctx->seen[face] = static_cast<unsigned char>(now);
+    // A trial of this face started from its old colour.
+    if (!ctx->journaling) ctx->known[0][face] = ctx->known[1][face] = 0;
     for (int r = 0; r < 2; r++) {
         ravad_score_ctx::region &reg = ctx->regions[r];
         if (before != reg.colour && now != reg.colour) continue;
