@@ -109,6 +109,12 @@ TEST(PenroseDesc, RefusedDescriptions) {
     }
 }
 
+TEST(PenroseDesc, NoDescriptionForSizesThatAreNeverBuilt) {
+    EXPECT_EQ(new_desc(TILING_PENROSE_RHOMBS, 0, 5, "x"), "(null)");
+    EXPECT_EQ(new_desc(TILING_PENROSE_KITE_DART, 5, -1, "x"), "(null)");
+    EXPECT_EQ(new_desc(TILING_PENROSE_KITE_DART, 65, 5, "x"), "(null)");
+}
+
 TEST(PenroseDesc, PatchSizes) {
     double radius;
     int start, depth;

@@ -296,8 +296,12 @@ void tiling_compute_size(int type, int w, int h, int *tilesize, int *xextent, in
 }
 
 char *tiling_new_desc(int type, int w, int h, rng *r) {
-    if (type == TILING_PENROSE_KITE_DART || type == TILING_PENROSE_RHOMBS)
+    if (type == TILING_PENROSE_KITE_DART || type == TILING_PENROSE_RHOMBS) {
+        // A patch of no width holds nothing, and one beyond the library's
+        // sizes is never built.
+        if (w < 1 || h < 1 || !size_ok(type, w, h)) return nullptr;
         return penrose_random_desc(type, w, h, r);
+    }
     if (type == TILING_TRIANGULAR) return dup_string("0");
     return nullptr;
 }

@@ -112,8 +112,8 @@ void tiling_free(tiling *t);
 // need not equal the bounding box of the built tiling.
 void tiling_compute_size(int type, int w, int h, int *tilesize, int *xextent, int *yextent);
 // A new description for a new game: a random patch for the Penrose types
-// (drawn again until it holds a usable piece), "0" for Triangular, null for
-// the rest.
+// (drawn again until it holds a usable piece; null for a size below 1 or
+// beyond what tiling_new builds), "0" for Triangular, null for the rest.
 char *tiling_new_desc(int type, int w, int h, rng *r);
 // A constant message for a description that the type cannot build from,
 // null when it is fine.
