@@ -9,6 +9,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mathrax,
     &mines,
     &range,
+    &ravad,
     &salad,
     &solo,
     &towers,

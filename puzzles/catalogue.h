@@ -10,6 +10,7 @@ extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
+extern const puzzle_ops ravad;
 extern const puzzle_ops salad;
 extern const puzzle_ops solo;
 extern const puzzle_ops towers;

@@ -47,6 +47,8 @@ const listed_game listed[] = {
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
+    // Circles and lines are curves and thick bars: drawn twice as large.
+    {"Ravad", {"6x6de", "icon", "S", 2}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
