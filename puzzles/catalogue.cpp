@@ -10,9 +10,12 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mines,
     &range,
     &salad,
+    &singles,
     &solo,
+    &sticks,
     &towers,
     &unequal,
+    &unruly,
     nullptr,
 };
 

@@ -11,9 +11,12 @@ extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
 extern const puzzle_ops salad;
+extern const puzzle_ops singles;
 extern const puzzle_ops solo;
+extern const puzzle_ops sticks;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
+extern const puzzle_ops unruly;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];
