@@ -14,6 +14,7 @@
 #include "engine/puzzle.h"
 #include "engine/puzzle_defaults.h"
 #include "engine/records.h"
+#include "lib/decimal_text.h"
 #include "lib/grid.h"
 #include "lib/latin.h"
 #include "lib/memory.h"
@@ -53,12 +54,6 @@ constexpr record_cast<singles_params, puzzle_params> P;
 constexpr record_cast<singles_state, puzzle_state> S;
 constexpr record_cast<singles_ui, puzzle_ui> U;
 constexpr record_cast<singles_view, puzzle_view> V;
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -134,8 +129,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const singles_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Tricky"), p->diff};
     items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;

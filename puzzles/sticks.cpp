@@ -15,10 +15,12 @@
 #include "engine/puzzle.h"
 #include "engine/puzzle_defaults.h"
 #include "engine/records.h"
+#include "lib/decimal_text.h"
 #include "lib/grid.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 
@@ -68,12 +70,6 @@ constexpr record_cast<sticks_params, puzzle_params> P;
 constexpr record_cast<sticks_state, puzzle_state> S;
 constexpr record_cast<sticks_ui, puzzle_ui> U;
 constexpr record_cast<sticks_view, puzzle_view> V;
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -149,8 +145,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const sticks_params *p = P(pp);
     option_item *items = safe_array<option_item>(5);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"% of black squares", OPT_CHOICE,
                 const_cast<char *>(":10%:20%:30%:40%:50%:60%:70%:80%"), (p->black - 10) / 10};
     items[3] = {"Symmetry", OPT_CHOICE,
@@ -544,33 +540,22 @@ void random_sticks(sticks_state *s, sticks_scratch &x, rng *r) {
 
 std::string write_desc(const sticks_state *s) {
     const int n = s->w * s->h;
-    std::string out;
-    int run = 0;
-    auto flush = [&] {
-        while (run > 26) {
-            out += 'z';
-            run -= 26;
-        }
-        if (run > 0) out += static_cast<char>('a' + run - 1);
-        run = 0;
-    };
+    rle_writer out;
     for (int i = 0; i < n; i++) {
-        const bool black = holds(s, i, STICKS_BLACK);
         const int v = s->numbers[i];
-        if (!black && v < 0) {
-            run++;
-            continue;
+        if (holds(s, i, STICKS_BLACK)) {
+            out.text("B");
+            if (v >= 0)
+                out.number(v);
+            else
+                out.after_number = true;  // a number next would read as the black cell's
+        } else if (v >= 0) {
+            out.number(v);
+        } else {
+            out.empty();
         }
-        const bool after_run = run > 0;
-        flush();
-        if (black)
-            out += 'B';
-        else if (i > 0 && !after_run)
-            out += '_';
-        if (v >= 0) out += std::to_string(v);
     }
-    flush();
-    return out;
+    return out.finish();
 }
 
 // The solver's result for a game known to have a solution, found faster.

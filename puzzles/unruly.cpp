@@ -12,6 +12,7 @@
 #include "engine/puzzle.h"
 #include "engine/puzzle_defaults.h"
 #include "engine/records.h"
+#include "lib/decimal_text.h"
 #include "lib/grid.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
@@ -60,12 +61,6 @@ constexpr record_cast<unruly_params, puzzle_params> P;
 constexpr record_cast<unruly_state, puzzle_state> S;
 constexpr record_cast<unruly_ui, puzzle_ui> U;
 constexpr record_cast<unruly_view, puzzle_view> V;
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -157,8 +152,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const unruly_params *p = P(pp);
     option_item *items = safe_array<option_item>(5);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"Unique rows and columns", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[2], p->unique != 0);
     items[3] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Tricky"), p->diff};

@@ -14,6 +14,7 @@
 #include "puzzles/singles.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
+#include "tests/puzzle_presets.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -113,23 +114,18 @@ TEST(SinglesParams, ParseFormatAndCheck) {
 }
 
 TEST(SinglesParams, PresetsAndSettingsForm) {
-    const char *titles[] = {"5x5 Easy",   "5x5 Tricky",   "6x6 Easy",   "6x6 Tricky",
-                            "8x8 Easy",   "8x8 Tricky",   "10x10 Easy", "10x10 Tricky",
-                            "12x12 Easy", "12x12 Tricky"};
-    for (int i = 0; i < 10; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), PRESETS[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
-    char *title = nullptr;
-    puzzle_params *p = nullptr;
-    EXPECT_FALSE(ops.preset_at(10, &title, &p));
+    expect_presets(ops, {{"5x5 Easy", "5x5de"},
+                         {"5x5 Tricky", "5x5dk"},
+                         {"6x6 Easy", "6x6de"},
+                         {"6x6 Tricky", "6x6dk"},
+                         {"8x8 Easy", "8x8de"},
+                         {"8x8 Tricky", "8x8dk"},
+                         {"10x10 Easy", "10x10de"},
+                         {"10x10 Tricky", "10x10dk"},
+                         {"12x12 Easy", "12x12de"},
+                         {"12x12 Tricky", "12x12dk"}});
 
-    p = parse_params(ops, "7x9de");
+    puzzle_params *p = parse_params(ops, "7x9de");
     option_item *form = ops.settings_form(p);
     EXPECT_STREQ(form[0].name, "Width");
     EXPECT_STREQ(form[0].text, "7");

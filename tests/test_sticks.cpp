@@ -14,6 +14,7 @@
 #include "puzzles/sticks.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
+#include "tests/puzzle_presets.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -89,21 +90,9 @@ TEST(SticksParams, ParseFormatAndCheck) {
 }
 
 TEST(SticksParams, PresetsAndSettingsForm) {
-    const char *titles[] = {"5x5", "7x7", "10x10"};
-    for (int i = 0; i < 3; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), PRESETS[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
-    char *title = nullptr;
-    puzzle_params *p = nullptr;
-    EXPECT_FALSE(ops.preset_at(3, &title, &p));
+    expect_presets(ops, {{"5x5", "5x5b20s2"}, {"7x7", "7x7b20s2"}, {"10x10", "10x10b20s2"}});
 
-    p = parse_params(ops, "9x8b60s3");
+    puzzle_params *p = parse_params(ops, "9x8b60s3");
     option_item *form = ops.settings_form(p);
     EXPECT_STREQ(form[2].name, "% of black squares");
     EXPECT_EQ(form[2].value, 5);

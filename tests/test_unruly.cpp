@@ -13,6 +13,7 @@
 #include "puzzles/unruly.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
+#include "tests/puzzle_presets.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -107,22 +108,14 @@ TEST(UnrulyParams, ParseFormatAndCheck) {
 }
 
 TEST(UnrulyParams, PresetsAndSettingsForm) {
-    const char *titles[] = {"6x6 Easy",          "6x6 Normal",        "6x6 Tricky, uniq",
-                            "8x8 Tricky, uniq",  "10x10 Tricky, uniq", "12x12 Tricky, uniq"};
-    for (int i = 0; i < 6; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), PRESETS[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
-    char *title = nullptr;
-    puzzle_params *p = nullptr;
-    EXPECT_FALSE(ops.preset_at(6, &title, &p));
+    expect_presets(ops, {{"6x6 Easy", "6x6de"},
+                         {"6x6 Normal", "6x6dn"},
+                         {"6x6 Tricky, uniq", "6x6udt"},
+                         {"8x8 Tricky, uniq", "8x8udt"},
+                         {"10x10 Tricky, uniq", "10x10udt"},
+                         {"12x12 Tricky, uniq", "12x12udt"}});
 
-    p = parse_params(ops, "10x12udn");
+    puzzle_params *p = parse_params(ops, "10x12udn");
     option_item *form = ops.settings_form(p);
     EXPECT_STREQ(form[0].text, "10");
     EXPECT_STREQ(form[1].text, "12");
