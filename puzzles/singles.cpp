@@ -1098,7 +1098,8 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
             const int i = y * w + x, c = s->cells[i];
             int flags = 0;
             if (ui && ui->cursor && ui->cx == x && ui->cy == y) flags |= DF_CURSOR;
-            if (c & SINGLES_BLACK) flags |= DF_BLACK | (ui && ui->show_black_nums ? DF_BLACK_NUMBER : 0);
+            if (c & SINGLES_BLACK)
+                flags |= DF_BLACK | (ui && ui->show_black_nums ? DF_BLACK_NUMBER : 0);
             if (c & SINGLES_CIRCLE) flags |= DF_CIRCLE;
             if (c & SINGLES_ERROR) flags |= DF_ERROR;
             if (v->started && v->drawn[i] == flags) continue;

@@ -149,9 +149,10 @@ option_item *settings_form(const puzzle_params *pp) {
     items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"% of black squares", OPT_CHOICE,
                 const_cast<char *>(":10%:20%:30%:40%:50%:60%:70%:80%"), (p->black - 10) / 10};
-    items[3] = {"Symmetry", OPT_CHOICE,
-                const_cast<char *>(":None:2-way mirror:2-way rotational:4-way mirror:4-way rotational"),
-                p->symmetry};
+    items[3] = {
+        "Symmetry", OPT_CHOICE,
+        const_cast<char *>(":None:2-way mirror:2-way rotational:4-way mirror:4-way rotational"),
+        p->symmetry};
     items[4] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
@@ -305,7 +306,9 @@ void sticks_link_lines(const sticks_state *s, sticks_scratch &x) {
     }
 }
 
-int owner_of(sticks_scratch &x, int i) { return x.owner[static_cast<size_t>(uf_find(x.uf.data(), i))]; }
+int owner_of(sticks_scratch &x, int i) {
+    return x.owner[static_cast<size_t>(uf_find(x.uf.data(), i))];
+}
 
 // A black cell's sides: lines ending against it (connected) and sides no
 // line can come from (the edge, black cells, sticks of the other
@@ -722,9 +725,11 @@ bool has_turnable_cell(const sticks_state *s) {
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             if (holds(s, y * w + x, STICKS_BLACK)) continue;
+            // Left and right must hold sticks down, above and below across.
+            static const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
             bool turnable = true;
             for (int d = 0; d < 4 && turnable; d++) {
-                const int xx = x + (d == 0 ? -1 : d == 1 ? 1 : 0), yy = y + (d == 2 ? -1 : d == 3 ? 1 : 0);
+                const int xx = x + dx[d], yy = y + dy[d];
                 if (!grid_inside(xx, yy, w, h)) continue;
                 turnable = s->cells[yy * w + xx] == (d < 2 ? STICKS_VERTICAL : STICKS_HORIZONTAL);
             }
@@ -946,7 +951,9 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
             if (holds(s, cell, STICKS_BLACK))
                 next = 0;
             else if (button == INPUT_RELEASE_SECONDARY)
-                next = now == 0 ? STICKS_HORIZONTAL : now == STICKS_HORIZONTAL ? STICKS_VERTICAL : 0;
+                next = now == 0                   ? STICKS_HORIZONTAL
+                       : now == STICKS_HORIZONTAL ? STICKS_VERTICAL
+                                                  : 0;
             else
                 next = now == 0 ? STICKS_VERTICAL : now == STICKS_VERTICAL ? STICKS_HORIZONTAL : 0;
             ui->count = 0;

@@ -128,7 +128,10 @@ void params_parse(puzzle_params *pp, const char *text) {
     }
     if (*s == 'd') {
         s++;
-        p->diff = *s == 'e' ? DIFF_EASY : *s == 'n' ? DIFF_NORMAL : *s == 't' ? DIFF_TRICKY : DIFF_UNKNOWN;
+        p->diff = *s == 'e'   ? DIFF_EASY
+                  : *s == 'n' ? DIFF_NORMAL
+                  : *s == 't' ? DIFF_TRICKY
+                              : DIFF_UNKNOWN;
     }
 }
 
@@ -434,9 +437,10 @@ int unruly_rule_triples(unruly_state *s, unruly_counts *counts) {
 
 // The four passes shared by the line-count rules: rows, then columns,
 // filling with light, then rows, then columns, filling with dark.  A line
-// qualifies when `full_needed` says so of its tallies (of the colour that
-// has its half, and of the colour being filled) and its half.
-template <class Test> int line_count_passes(unruly_state *s, unruly_counts *counts, Test qualifies) {
+// is filled when `qualifies` says so of its tallies (of the other colour,
+// and of the colour being filled) and its half.
+template <class Test>
+int line_count_passes(unruly_state *s, unruly_counts *counts, Test qualifies) {
     int set = 0;
     for (int pass = 0; pass < 4; pass++) {
         const bool rows = pass % 2 == 0;
@@ -513,7 +517,8 @@ int unruly_rule_one_left(unruly_state *s, unruly_counts *counts) {
     int set = 0;
     for (int pass = 0; pass < 4; pass++) {
         const bool rows = pass % 2 == 0;
-        const int y_colour = pass < 2 ? UNRULY_LIGHT : UNRULY_DARK, x_colour = other_colour(y_colour);
+        const int y_colour = pass < 2 ? UNRULY_LIGHT : UNRULY_DARK,
+                  x_colour = other_colour(y_colour);
         const int half = (rows ? w : h) / 2;
         const int *x_tally = rows ? row_tally(counts, x_colour) : col_tally(counts, x_colour);
         const int *y_tally = rows ? row_tally(counts, y_colour) : col_tally(counts, y_colour);
@@ -765,7 +770,10 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         if (!decimal_read(&p, &x) || *p != ',') return nullptr;
         p++;
         if (!decimal_read(&p, &y) || !grid_inside(x, y, w, h)) return nullptr;
-        const int value = c == '1' ? UNRULY_DARK : c == '0' ? UNRULY_LIGHT : c == '-' ? UNRULY_EMPTY : -1;
+        const int value = c == '1'   ? UNRULY_DARK
+                          : c == '0' ? UNRULY_LIGHT
+                          : c == '-' ? UNRULY_EMPTY
+                                     : -1;
         if (value < 0 || s0->given->cells[y * w + x]) return nullptr;
         unruly_state *s = unruly_state_copy(s0);
         s->cells[y * w + x] = static_cast<unsigned char>(value);
@@ -840,7 +848,10 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
     }
     if (nv == v) return nullptr;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "P%c,%d,%d", nv == UNRULY_DARK ? '1' : nv == UNRULY_LIGHT ? '0' : '-',
+    std::snprintf(buf, sizeof buf, "P%c,%d,%d",
+                  nv == UNRULY_DARK    ? '1'
+                  : nv == UNRULY_LIGHT ? '0'
+                                       : '-',
                   cx, cy);
     return dup_string(buf);
 }
@@ -941,8 +952,10 @@ void draw_cell(canvas *cv, int t, int x, int y, int flags) {
     if ((flags & DF_GIVEN) && fill != COL_EMPTY) {
         const int k = t / 6, g = t / 16;
         const int x0 = X + k, x1 = X + t - k, y0 = Y + k, y1 = Y + t - k;
-        const int upper[12] = {x0, y0, x1, y0, x1 - g, y0 + g, x0 + g, y0 + g, x0 + g, y1 - g, x0, y1};
-        const int lower[12] = {x1, y1, x1, y0, x1 - g, y0 + g, x1 - g, y1 - g, x0 + g, y1 - g, x0, y1};
+        const int upper[12] = {x0,     y0,     x1,     y0,     x1 - g, y0 + g,
+                               x0 + g, y0 + g, x0 + g, y1 - g, x0,     y1};
+        const int lower[12] = {x1,     y1,     x1,     y0,     x1 - g, y0 + g,
+                               x1 - g, y1 - g, x0 + g, y1 - g, x0,     y1};
         canvas_polygon(cv, upper, 6, fill + 2, fill + 2);
         canvas_polygon(cv, lower, 6, fill + 1, fill + 1);
     }

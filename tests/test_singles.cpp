@@ -14,7 +14,7 @@
 #include "puzzles/singles.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
-#include "tests/puzzle_presets.h"
+#include "tests/params_expect.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -22,7 +22,9 @@ namespace {
 const puzzle_ops &ops = singles;
 const int T = 32;
 
-const singles_state *ss(const puzzle_state *s) { return reinterpret_cast<const singles_state *>(s); }
+const singles_state *ss(const puzzle_state *s) {
+    return reinterpret_cast<const singles_state *>(s);
+}
 
 struct game : played_game {
     game(const char *params, const char *desc) : played_game(singles, params, desc, T) {}
@@ -72,10 +74,7 @@ const char *const PRESETS[] = {"5x5de", "5x5dk", "6x6de", "6x6dk", "8x8de",
 // Parameters
 
 TEST(SinglesParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *short_form, *short_error, *full_error;
-    };
-    const row rows[] = {
+    const params_expected rows[] = {
         {"8x8dk", "8x8dk", "8x8", nullptr, nullptr},
         {"5x7de", "5x7de", "5x7", nullptr, nullptr},
         {"6", "6x6dk", "6x6", nullptr, nullptr},  // the default difficulty stays
@@ -95,22 +94,7 @@ TEST(SinglesParams, ParseFormatAndCheck) {
         {"4x2dk", "4x2dk", "4x2", nullptr, nullptr},
         {"3x3de", "3x3de", "3x3", nullptr, nullptr},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        const std::string full = take_text(ops.params_format(p, true));
-        EXPECT_EQ(full, r.full);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.short_form);
-        const char *e = ops.params_check(p, false);
-        EXPECT_STREQ(e ? e : "", r.short_error ? r.short_error : "");
-        e = ops.params_check(p, true);
-        EXPECT_STREQ(e ? e : "", r.full_error ? r.full_error : "");
-        // The full form reads back to the same set.
-        puzzle_params *q = parse_params(ops, full.c_str());
-        EXPECT_EQ(take_text(ops.params_format(q, true)), full);
-        ops.params_free(q);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
 }
 
 TEST(SinglesParams, PresetsAndSettingsForm) {
@@ -575,7 +559,8 @@ TEST_F(SinglesGame, ShowSolutionOverWrongMarks) {
 
     // Undo brings the marks back.
     controller_handle_input(c, 0, 0, INPUT_UNDO, false);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(state()->cells), 36 * sizeof(int)), marked);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(state()->cells), 36 * sizeof(int)),
+              marked);
     EXPECT_EQ(controller_outcome(c), 0);
     controller_handle_input(c, 0, 0, INPUT_REDO, false);
     EXPECT_EQ(controller_outcome(c), 1);

@@ -14,7 +14,7 @@
 #include "puzzles/sticks.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
-#include "tests/puzzle_presets.h"
+#include "tests/params_expect.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -23,7 +23,9 @@ const puzzle_ops &ops = sticks;
 const int T = 32;
 
 sticks_state *st_of(puzzle_state *s) { return reinterpret_cast<sticks_state *>(s); }
-const sticks_state *st_of(const puzzle_state *s) { return reinterpret_cast<const sticks_state *>(s); }
+const sticks_state *st_of(const puzzle_state *s) {
+    return reinterpret_cast<const sticks_state *>(s);
+}
 
 struct game : played_game {
     game(const char *params, const char *desc) : played_game(sticks, params, desc, T) {}
@@ -34,7 +36,10 @@ struct game : played_game {
         std::string out;
         for (int i = 0; i < n(); i++) {
             const int c = st()->cells[i];
-            out += c & STICKS_BLACK ? '#' : c & STICKS_HORIZONTAL ? '-' : c & STICKS_VERTICAL ? '|' : '.';
+            out += c & STICKS_BLACK        ? '#'
+                   : c & STICKS_HORIZONTAL ? '-'
+                   : c & STICKS_VERTICAL   ? '|'
+                                           : '.';
         }
         return out;
     }
@@ -53,33 +58,25 @@ const char *const PRESETS[] = {"5x5b20s2", "7x7b20s2", "10x10b20s2"};
 // Parameters
 
 TEST(SticksParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *short_error, *full_error;
+    const params_expected rows[] = {
+        {"7x7b20s2", "7x7b20s2", "7x7", nullptr, nullptr},
+        {"12x12", "12x12b20s2", "12x12", nullptr, nullptr},
+        {"5", "5x7b20s2", "5x7", nullptr, nullptr},  // the height stays as it was
+        {"1x5", "1x5b20s2", "1x5",
+         "Width and height must be at least 2", "Width and height must be at least 2"},
+        {"13x2", "13x2b20s2", "13x2",
+         "Width and height must be at most 12", "Width and height must be at most 12"},
+        {"6x4b20s4", "6x4b20s4", "6x4",
+         nullptr, "4-fold symmetry is only available with square grids"},
+        {"6x6b5", "6x6b5s2", "6x6",
+         nullptr, "Percentage of black squares must be between 10% and 80%"},
+        {"6x6b90s0", "6x6b90s0", "6x6",
+         nullptr, "Percentage of black squares must be between 10% and 80%"},
+        {"6x6b20s5", "6x6b20s5", "6x6", nullptr, "Unknown symmetry type"},
+        {"6x6b20s-1", "6x6b20s-1", "6x6", nullptr, "Unknown symmetry type"},
+        {"6x6b80s4", "6x6b80s4", "6x6", nullptr, nullptr},
     };
-    const row rows[] = {
-        {"7x7b20s2", "7x7b20s2", nullptr, nullptr},
-        {"12x12", "12x12b20s2", nullptr, nullptr},
-        {"5", "5x7b20s2", nullptr, nullptr},  // the height stays as it was
-        {"1x5", "1x5b20s2", "Width and height must be at least 2", "Width and height must be at least 2"},
-        {"13x2", "13x2b20s2", "Width and height must be at most 12",
-         "Width and height must be at most 12"},
-        {"6x4b20s4", "6x4b20s4", nullptr, "4-fold symmetry is only available with square grids"},
-        {"6x6b5", "6x6b5s2", nullptr, "Percentage of black squares must be between 10% and 80%"},
-        {"6x6b90s0", "6x6b90s0", nullptr, "Percentage of black squares must be between 10% and 80%"},
-        {"6x6b20s5", "6x6b20s5", nullptr, "Unknown symmetry type"},
-        {"6x6b20s-1", "6x6b20s-1", nullptr, "Unknown symmetry type"},
-        {"6x6b80s4", "6x6b80s4", nullptr, nullptr},
-    };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
-        const char *e = ops.params_check(p, false);
-        EXPECT_STREQ(e ? e : "", r.short_error ? r.short_error : "");
-        e = ops.params_check(p, true);
-        EXPECT_STREQ(e ? e : "", r.full_error ? r.full_error : "");
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
     // Parsing a text that names no symmetry into a set with 4-way rotation
     // keeps the set valid for a grid that is not square.
     puzzle_params *p = parse_params(ops, "6x6b20s4");
@@ -321,7 +318,8 @@ template <class Map> bool symmetric(const game &g, Map image) {
         for (int x = 0; x < w; x++) {
             int ix, iy;
             image(x, y, &ix, &iy);
-            if ((g.st()->cells[y * w + x] & STICKS_BLACK) != (g.st()->cells[iy * w + ix] & STICKS_BLACK))
+            if ((g.st()->cells[y * w + x] & STICKS_BLACK) !=
+                (g.st()->cells[iy * w + ix] & STICKS_BLACK))
                 return false;
         }
     return true;
@@ -342,7 +340,9 @@ TEST(SticksGenerate, SymmetryBlackCellsAndMinimalNumbers) {
             const int w = g.st()->w, h = g.st()->h;
             auto mirror_v = [&](int x, int y, int *ix, int *iy) { *ix = x, *iy = h - 1 - y; };
             auto mirror_h = [&](int x, int y, int *ix, int *iy) { *ix = w - 1 - x, *iy = y; };
-            auto rotate2 = [&](int x, int y, int *ix, int *iy) { *ix = w - 1 - x, *iy = h - 1 - y; };
+            auto rotate2 = [&](int x, int y, int *ix, int *iy) {
+                *ix = w - 1 - x, *iy = h - 1 - y;
+            };
             auto rotate4 = [&](int x, int y, int *ix, int *iy) { *ix = w - 1 - y, *iy = x; };
             switch (r.sym) {
             case 1: EXPECT_TRUE(symmetric(g, mirror_v)); break;
@@ -639,7 +639,8 @@ TEST_F(SticksGame, StrokesTapsAndACompletedGameAcrossSaveAndReload) {
         }
     for (int i = 0; i < w * h; i++) {
         if (state()->cells[i] & STICKS_BLACK) continue;
-        EXPECT_EQ(state()->cells[i] & 3, sol[1 + i] == '1' ? STICKS_VERTICAL : STICKS_HORIZONTAL) << i;
+        EXPECT_EQ(state()->cells[i] & 3, sol[1 + i] == '1' ? STICKS_VERTICAL : STICKS_HORIZONTAL)
+            << i;
     }
     EXPECT_EQ(controller_outcome(c), 1);
     EXPECT_EQ(std::string(controller_last_status(c)), "COMPLETED!");

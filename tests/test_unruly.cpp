@@ -13,7 +13,7 @@
 #include "puzzles/unruly.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
-#include "tests/puzzle_presets.h"
+#include "tests/params_expect.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -66,45 +66,36 @@ const char *const PRESETS[] = {"6x6de", "6x6dn", "6x6udt", "8x8udt", "10x10udt",
 // Parameters
 
 TEST(UnrulyParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *short_form, *error;
-    };
-    const row rows[] = {
-        {"8x8udt", "8x8udt", "8x8u", nullptr},
-        {"6x6de", "6x6de", "6x6", nullptr},
-        {"10", "10x10dt", "10x10", nullptr},  // unique cleared, difficulty kept
-        {"10u", "10x10udt", "10x10u", nullptr},
-        {"6x14udn", "6x14udn", "6x14u", nullptr},
-        {"14x6udn", "14x6udn", "14x6u", nullptr},
-        {"6x16u", "6x16udt", "6x16u", "Puzzle is too tall for unique-rows mode"},
-        {"16x6u", "16x6udt", "16x6u", "Puzzle is too long for unique-rows mode"},
-        {"6x16dt", "6x16dt", "6x16", nullptr},
-        {"8x8ude", "8x8ude", "8x8u", "Unique rows aren't used for easy puzzles"},
-        {"7x8", "7x8dt", "7x8", "Width and height must both be even"},
-        {"8x9", "8x9dt", "8x9", "Width and height must both be even"},
-        {"4x8", "4x8dt", "4x8", "Width and height must be at least 6"},
-        {"18x8", "18x8dt", "18x8", "Width and height must be at most 16"},
-        {"-2x8", "-2x-2dt", "-2x-2", "Width and height must be at least 6"},
+    const params_expected rows[] = {
+        {"8x8udt", "8x8udt", "8x8u", nullptr, nullptr},
+        {"6x6de", "6x6de", "6x6", nullptr, nullptr},
+        {"10", "10x10dt", "10x10", nullptr, nullptr},  // unique cleared, difficulty kept
+        {"10u", "10x10udt", "10x10u", nullptr, nullptr},
+        {"6x14udn", "6x14udn", "6x14u", nullptr, nullptr},
+        {"14x6udn", "14x6udn", "14x6u", nullptr, nullptr},
+        {"6x16u", "6x16udt", "6x16u",
+         "Puzzle is too tall for unique-rows mode", "Puzzle is too tall for unique-rows mode"},
+        {"16x6u", "16x6udt", "16x6u",
+         "Puzzle is too long for unique-rows mode", "Puzzle is too long for unique-rows mode"},
+        {"6x16dt", "6x16dt", "6x16", nullptr, nullptr},
+        {"8x8ude", "8x8ude", "8x8u",
+         "Unique rows aren't used for easy puzzles", "Unique rows aren't used for easy puzzles"},
+        {"7x8", "7x8dt", "7x8",
+         "Width and height must both be even", "Width and height must both be even"},
+        {"8x9", "8x9dt", "8x9",
+         "Width and height must both be even", "Width and height must both be even"},
+        {"4x8", "4x8dt", "4x8",
+         "Width and height must be at least 6", "Width and height must be at least 6"},
+        {"18x8", "18x8dt", "18x8",
+         "Width and height must be at most 16", "Width and height must be at most 16"},
+        {"-2x8", "-2x-2dt", "-2x-2",
+         "Width and height must be at least 6", "Width and height must be at least 6"},
         // An unknown letter, or none, reads as difficulty 4; it is written
         // as a bare "d", which reads back the same.
-        {"10x10dx", "10x10d", "10x10", "Unknown difficulty rating"},
-        {"10x10d", "10x10d", "10x10", "Unknown difficulty rating"},
+        {"10x10dx", "10x10d", "10x10", "Unknown difficulty rating", "Unknown difficulty rating"},
+        {"10x10d", "10x10d", "10x10", "Unknown difficulty rating", "Unknown difficulty rating"},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        const std::string full = take_text(ops.params_format(p, true));
-        EXPECT_EQ(full, r.full);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.short_form);
-        for (bool f : {false, true}) {
-            const char *e = ops.params_check(p, f);
-            EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        }
-        puzzle_params *q = parse_params(ops, full.c_str());
-        EXPECT_EQ(take_text(ops.params_format(q, true)), full);
-        ops.params_free(q);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
 }
 
 TEST(UnrulyParams, PresetsAndSettingsForm) {
@@ -388,7 +379,8 @@ TEST(UnrulyDrawing, GivenCellsRunsCountsAndBars) {
     EXPECT_EQ(g.calls("fill_rect")[0], (std::vector<int>{13, 13, 197, 197, 1}));
     const auto polygons = g.calls("polygon");
     ASSERT_EQ(polygons.size(), 4u);
-    EXPECT_EQ(polygons[0], (std::vector<int>{21, 21, 43, 21, 41, 23, 23, 23, 23, 41, 21, 43, 5, 5}));
+    EXPECT_EQ(polygons[0],
+              (std::vector<int>{21, 21, 43, 21, 41, 23, 23, 23, 23, 41, 21, 43, 5, 5}));
     EXPECT_EQ(polygons[1].back(), 4);
     EXPECT_EQ(polygons[2].back(), 8);  // the dark given's upper bevel
     EXPECT_EQ(polygons[3].back(), 7);
@@ -456,7 +448,8 @@ struct UnrulyGame : ::testing::Test {
     void TearDown() override { controller_destroy(c); }
 
     static void touch(controller *d, int tile, int i, bool long_tap) {
-        const int b = tile / 2, x = b + (i % 6) * tile + tile / 2, y = b + (i / 6) * tile + tile / 2;
+        const int b = tile / 2, x = b + (i % 6) * tile + tile / 2,
+                  y = b + (i / 6) * tile + tile / 2;
         const int press = long_tap ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
         controller_handle_input(d, x, y, press, false);
         controller_handle_input(d, x, y, press + 6, false);
