@@ -112,6 +112,7 @@ TEST(SticksDesc, CheckAndRead) {
     struct row {
         const char *params, *desc, *error;
     };
+    const std::string many(100000, 'z');
     const row rows[] = {
         {"3x2", "aB2c3", nullptr},
         {"3x2", "aB2c", "Description is too short"},
@@ -123,7 +124,7 @@ TEST(SticksDesc, CheckAndRead) {
         {"3x2", "B1B2B3B4B5B6", nullptr},
         {"3x2", "1_2_3_4_5_6", nullptr},
         {"3x2", "aB99999999999999999999c3", nullptr},
-        {"12x12", std::string(100000, 'z').c_str(), "Description is too long"},
+        {"12x12", many.c_str(), "Description is too long"},
         {"1x2", "b", "Width and height must be at least 2"},
     };
     for (const row &r : rows) {
