@@ -511,34 +511,62 @@ void place_black_cells(sticks_state *s, int black, int symmetry, rng *r) {
     }
 }
 
-// Random sticks in the white cells, and the numbers they give: every black
-// cell's count of lines ending against it, and each line's length on one
-// of its cells at random.
-void random_sticks(sticks_state *s, sticks_scratch &x, rng *r) {
-    const int w = s->w, n = w * s->h;
+// One line of an attempt's sticks: its first cell (the lowest index), its
+// length, and the cell of it that holds its number, drawn as a step from
+// the first.
+struct drawn_line {
+    int first, length, step;
+};
+
+// Random sticks in the white cells, and for each line longer than one cell,
+// in the order of their first cells, the draw that places its number.
+// Lines are the runs of sticks across in a row and down in a column.
+void random_sticks(sticks_state *s, std::vector<drawn_line> &lines, rng *r) {
+    const int w = s->w, h = s->h, n = w * h;
+    unsigned char *c = s->cells;
     for (int i = 0; i < n; i++) {
-        if (holds(s, i, STICKS_BLACK))
-            s->cells[i] = STICKS_BLACK;
+        if (c[i] & STICKS_BLACK)
+            c[i] = STICKS_BLACK;
         else
-            s->cells[i] = rng_below(r, 2) == 0 ? STICKS_VERTICAL : STICKS_HORIZONTAL;
+            c[i] = rng_below(r, 2) == 0 ? STICKS_VERTICAL : STICKS_HORIZONTAL;
     }
-    sticks_link_lines(s, x);
-    for (int i = 0; i < n; i++) s->numbers[i] = -1;
+    lines.clear();
     for (int i = 0; i < n; i++) {
-        if (holds(s, i, STICKS_BLACK)) {
+        const int x = i % w, y = i / w;
+        int length = 1;
+        if (c[i] == STICKS_HORIZONTAL) {
+            if (x > 0 && c[i - 1] == STICKS_HORIZONTAL) continue;
+            while (x + length < w && c[i + length] == STICKS_HORIZONTAL) length++;
+        } else if (c[i] == STICKS_VERTICAL) {
+            if (y > 0 && c[i - w] == STICKS_VERTICAL) continue;
+            while (y + length < h && c[i + length * w] == STICKS_VERTICAL) length++;
+        }
+        if (length > 1) lines.push_back({i, length, rng_below(r, length)});
+    }
+}
+
+// The numbers an attempt's sticks give: every black cell's count of lines
+// ending against it, 1 on every line of one cell, and each longer line's
+// length on its drawn cell.
+void read_numbers(sticks_state *s, const std::vector<drawn_line> &lines) {
+    const int w = s->w, h = s->h, n = w * h;
+    const unsigned char *c = s->cells;
+    for (int i = 0; i < n; i++) {
+        const int x = i % w, y = i / w;
+        s->numbers[i] = -1;
+        if (c[i] & STICKS_BLACK) {
             int connected, blocked;
             black_sides(s, i, &connected, &blocked);
             s->numbers[i] = connected;
-        } else if (uf_find(x.uf.data(), i) == i) {
-            const int length = uf_size(x.uf.data(), i);
-            if (length == 1) {
+        } else if (c[i] == STICKS_HORIZONTAL) {
+            if (!(x > 0 && c[i - 1] == STICKS_HORIZONTAL) && !(x + 1 < w && c[i + 1] == STICKS_HORIZONTAL))
                 s->numbers[i] = 1;
-            } else {
-                const int k = rng_below(r, length);
-                s->numbers[holds(s, i, STICKS_HORIZONTAL) ? i + k : i + k * w] = length;
-            }
+        } else if (!(y > 0 && c[i - w] == STICKS_VERTICAL) && !(y + 1 < h && c[i + w] == STICKS_VERTICAL)) {
+            s->numbers[i] = 1;
         }
     }
+    for (const drawn_line &l : lines)
+        s->numbers[c[l.first] == STICKS_HORIZONTAL ? l.first + l.step : l.first + l.step * w] = l.length;
 }
 
 std::string write_desc(const sticks_state *s) {
@@ -769,10 +797,14 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
     sticks_scratch x(n);
     place_black_cells(s, p->black, p->symmetry, r);
     // Every number is still there, so a turnable cell is one no number or
-    // black cell pins down.
-    do {
-        random_sticks(s, x, r);
-    } while (has_turnable_cell(s) || !solvable(s, work, x));
+    // black cell pins down; its attempt fails whatever the numbers are.
+    std::vector<drawn_line> lines;
+    for (;;) {
+        random_sticks(s, lines, r);
+        if (has_turnable_cell(s)) continue;
+        read_numbers(s, lines);
+        if (solvable(s, work, x)) break;
+    }
 
     // Take away every number the solver can do without.
     std::vector<int> order(static_cast<size_t>(n));
