@@ -12,9 +12,12 @@ extern const puzzle_ops mines;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops salad;
+extern const puzzle_ops singles;
 extern const puzzle_ops solo;
+extern const puzzle_ops sticks;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
+extern const puzzle_ops unruly;
 extern const puzzle_ops vorovu;
 extern const puzzle_ops zizerar;
 
