@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -1820,20 +1821,28 @@ void boats_draw_segment(canvas *cv, int x, int y, int v, double s, int colour) {
 }
 
 // Lays out (and with a canvas, draws) the fleet display from `row` on, in
-// tiles: the boats of one length share a row.  Returns the row after the
-// last.
+// tiles: the boats of one length share a row, unless there are more of
+// them than a row holds.  Returns the row after the last; *right (when
+// asked for) receives the right edge of the widest row.
 int boats_draw_fleet(canvas *cv, int w, int row, int n, int tile, const int *counts,
-                     const int *found, int *drawn_found, bool full) {
-    double x = 0.5;
+                     const int *found, int *drawn_found, bool full, double *right = nullptr) {
+    const double limit = w + 2;
+    double x = 0.5, widest = 0;
     for (int L = 1; L <= n; L++) {
         const double g = 0.75 * L + 0.25;
-        const int count = counts[L - 1];
-        if (x + count * g > w + 2 && x != 0.5) {
+        // No grid holds more boats than cells: a larger count (which no
+        // parameter check lets through) is laid out no further.
+        const int count = std::min(counts[L - 1], MAX_SIDE * MAX_SIDE);
+        if (x + count * g > limit && x != 0.5) {
             x = 0.5;
             row++;
         }
         const bool redraw = cv && (full || found[L - 1] != drawn_found[L - 1]);
         for (int j = 0; j < count; j++) {
+            if (x + g > limit && x != 0.5) {
+                x = 0.5;
+                row++;
+            }
             if (redraw) {
                 const double X = x * tile, Y = row * tile;
                 canvas_mark_dirty(cv, static_cast<int>(X), static_cast<int>(Y),
@@ -1858,17 +1867,21 @@ int boats_draw_fleet(canvas *cv, int w, int row, int n, int tile, const int *cou
                                       static_cast<float>(Y + 2), COL_STRIKE);
             }
             x += g;
+            widest = std::max(widest, x);
         }
         if (cv) drawn_found[L - 1] = found[L - 1];
     }
+    if (right) *right = widest;
     return row + 1;
 }
 
 void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
     const boats_params *p = P(pp);
+    double right;
     const int rows = boats_draw_fleet(nullptr, p->w, 0, fleet_room(p->n), tile, p->counts,
-                                      nullptr, nullptr, false);
-    *w = (p->w + 2) * tile;
+                                      nullptr, nullptr, false, &right);
+    // A boat longer than the grid is wide may reach past the clues.
+    *w = std::max(p->w + 2, static_cast<int>(std::ceil(right))) * tile;
     *h = (p->h + 2 + rows) * tile;
 }
 

@@ -23,6 +23,7 @@
 namespace {
 
 const int MAX_CELLS = 250;
+const int MAX_THIN_LENGTH = 50;  // of a grid 3 or 4 cells wide
 const int TILE_PREFERRED = 32;
 
 struct mosaic_params {
@@ -141,6 +142,12 @@ const char *params_check(const puzzle_params *pp, bool) {
     // Both sides are at least 3 here, so the product is judged in 64 bits
     // without overflow whatever they are.
     if (static_cast<int64_t>(p->w) * p->h > MAX_CELLS) return "Maximum size is 250 tiles";
+    // On a grid only 3 or 4 cells wide few random pictures are painted
+    // whole by their clues, roughly ten times fewer for every ten cells of
+    // length, and the generator draws pictures until one is: beyond 50
+    // cells it would take minutes.
+    if (std::min(p->w, p->h) <= 4 && std::max(p->w, p->h) > MAX_THIN_LENGTH)
+        return "Grid is too long for its width";
     return nullptr;
 }
 
@@ -715,8 +722,10 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
             }
             canvas_fill_rect(cv, X - 1, Y - 1, t - 1, t - 1, fill);
             if (byte & MOSAIC_ERROR) {
+                // The ring is grey; on an unpainted cell, which is grey
+                // itself, it is drawn in black so that it shows.
                 canvas_fill_rect(cv, X - 1 + t / 12, Y - 1 + t / 12, 10 * t / 12, 10 * t / 12,
-                                 COL_UNPAINTED);
+                                 fill == COL_UNPAINTED ? COL_GRID : COL_UNPAINTED);
                 canvas_fill_rect(cv, X - 1 + t / 6, Y - 1 + t / 6, 8 * t / 12, 8 * t / 12, fill);
             }
             if (clue.present) {

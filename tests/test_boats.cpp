@@ -630,21 +630,30 @@ TEST(BoatsInterface, SizesAndFleetRows) {
     struct row {
         const char *params;
         int w, h, rows;
+        int tiles_wide;  // 0: w + 2
     };
     // The default 8 x 8 fleet: lengths 1 and 2 share the first row (ending
     // at 9.75 tiles), 3 and 4 the second.  All boats of a length share a
-    // row.
-    const row rows[] = {{"8x8f4,4,3,2,1", 8, 8, 2}, {"6x6f3,3,2,1", 6, 6, 2},
-                        {"12x12f5", 12, 12, 3},     {"16x16f7", 16, 16, 5},
-                        {"4x5f1,1", 4, 5, 1},       {"8x3f3,0,0,3", 8, 3, 1}};
+    // row, unless there are more than a row holds; a boat longer than the
+    // area is wide widens it.
+    const row rows[] = {{"8x8f4,4,3,2,1", 8, 8, 2, 0}, {"6x6f3,3,2,1", 6, 6, 2, 0},
+                        {"12x12f5", 12, 12, 3, 0},     {"16x16f7", 16, 16, 5, 0},
+                        {"4x5f1,1", 4, 5, 1, 0},       {"8x3f3,0,0,3", 8, 3, 1, 0},
+                        {"6x6f1,9", 6, 6, 2, 0},       {"2x16f5,0,0,0,0,1", 2, 16, 1, 5}};
     for (const row &r : rows) {
         SCOPED_TRACE(r.params);
         puzzle_params *p = parse_params(ops, r.params);
+        ASSERT_EQ(check_text(ops.params_check(p, true)), "");
         int w, h;
         ops.size_for_tile(p, T, &w, &h);
-        EXPECT_EQ(w, (r.w + 2) * T);
+        EXPECT_EQ(w, (r.tiles_wide ? r.tiles_wide : r.w + 2) * T);
         EXPECT_EQ(h, (r.h + 2 + r.rows) * T);
         ops.params_free(p);
+        // Everything drawn stays inside that area.
+        const std::string desc = generate_desc(ops, r.params, "size");
+        game g(r.params, desc.c_str());
+        g.redraw();
+        EXPECT_EQ(g.drawn.rec.first_outside(w, h), "");
     }
 }
 
