@@ -86,12 +86,6 @@ int fleet_total(int n, const int *counts) {
     return static_cast<int>(f);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 }  // namespace
 
 int *boats_default_fleet(int n) {
@@ -283,14 +277,11 @@ puzzle_params *params_copy(const puzzle_params *pp) {
 
 option_item *settings_form(const puzzle_params *pp) {
     const boats_params *p = P(pp);
-    option_item *items = safe_array<option_item>(6);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[2] = {"Fleet size", OPT_TEXT, format_int(p->n), 0};
+    option_item *items = grid_size_form(p->w, p->h, 3);
+    items[2] = {"Fleet size", OPT_TEXT, decimal_text(p->n), 0};
     items[3] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Tricky:Hard"), p->diff};
     items[4] = {"Remove numbers", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[4], p->remove != 0);
-    items[5] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 
@@ -1062,6 +1053,9 @@ struct solver {
     int r2b();
     int fit_largest(bool restricted);
     int r3a();
+    int line_trials(bool (solver::*picked)(int) const, int value);
+    bool one_spare(int l) const;
+    bool one_more(int l) const;
     int r3b();
     int r3c();
 };
@@ -1435,63 +1429,49 @@ int solver::r3a() {
     return changed;
 }
 
-// Trials on lines with exactly one spare cell: each empty cell as the
-// water, the rest of the line boat.
-int solver::r3b() {
+// Trials over the lines that `picked` chooses: each empty cell of such a
+// line is given `value`, the line's other empty cells (and those of the
+// crossing line, when it is chosen too) the other value; when that
+// contradicts the grid the cell keeps the other value.  Rows first; a
+// column's cells in a chosen row were tried with the row.
+int solver::line_trials(bool (solver::*picked)(int) const, int value) {
+    const int other = value == BOATS_WATER ? BOATS_BOAT : BOATS_WATER;
+    auto set = [&](int v, int cx, int cy) {
+        return v == BOATS_WATER ? set_water(g, cx, cy) : set_boat(g, cx, cy);
+    };
     int changed = 0;
-    auto one_spare = [&](int l) { return clue(l) != -1 && len(l) == x.water[l] + clue(l) + 1; };
     for (int cy = 0; cy < h; cy++) {
-        if (!one_spare(w + cy)) continue;
+        if (!(this->*picked)(w + cy)) continue;
         for (int cx = 0; cx < w; cx++) {
             if (at(cx, cy) != BOATS_EMPTY) continue;
             save();
-            set_water(g, cx, cy);
-            fill_line(g, w + cy, BOATS_BOAT);
-            if (one_spare(cx)) fill_line(g, cx, BOATS_BOAT);
-            if (judge_and_undo() == 2) changed += set_boat(g, cx, cy);
+            set(value, cx, cy);
+            fill_line(g, w + cy, other);
+            if ((this->*picked)(cx)) fill_line(g, cx, other);
+            if (judge_and_undo() == 2) changed += set(other, cx, cy);
         }
     }
     for (int cx = 0; cx < w; cx++) {
-        if (!one_spare(cx)) continue;
+        if (!(this->*picked)(cx)) continue;
         for (int cy = 0; cy < h; cy++) {
-            if (at(cx, cy) != BOATS_EMPTY || one_spare(w + cy)) continue;
+            if (at(cx, cy) != BOATS_EMPTY || (this->*picked)(w + cy)) continue;
             save();
-            set_water(g, cx, cy);
-            fill_line(g, cx, BOATS_BOAT);
-            if (judge_and_undo() == 2) changed += set_boat(g, cx, cy);
+            set(value, cx, cy);
+            fill_line(g, cx, other);
+            if (judge_and_undo() == 2) changed += set(other, cx, cy);
         }
     }
     return changed;
 }
 
-// Trials on lines that need exactly one more boat cell: each empty cell as
-// that boat cell, the rest of the line water.
-int solver::r3c() {
-    int changed = 0;
-    auto one_more = [&](int l) { return clue(l) != -1 && clue(l) == x.boats[l] + 1; };
-    for (int cy = 0; cy < h; cy++) {
-        if (!one_more(w + cy)) continue;
-        for (int cx = 0; cx < w; cx++) {
-            if (at(cx, cy) != BOATS_EMPTY) continue;
-            save();
-            set_boat(g, cx, cy);
-            fill_line(g, w + cy, BOATS_WATER);
-            if (one_more(cx)) fill_line(g, cx, BOATS_WATER);
-            if (judge_and_undo() == 2) changed += set_water(g, cx, cy);
-        }
-    }
-    for (int cx = 0; cx < w; cx++) {
-        if (!one_more(cx)) continue;
-        for (int cy = 0; cy < h; cy++) {
-            if (at(cx, cy) != BOATS_EMPTY || one_more(w + cy)) continue;
-            save();
-            set_boat(g, cx, cy);
-            fill_line(g, cx, BOATS_WATER);
-            if (judge_and_undo() == 2) changed += set_water(g, cx, cy);
-        }
-    }
-    return changed;
-}
+// A line with exactly one spare cell: which of its empty cells is the
+// water?
+bool solver::one_spare(int l) const { return clue(l) != -1 && len(l) == x.water[l] + clue(l) + 1; }
+int solver::r3b() { return line_trials(&solver::one_spare, BOATS_WATER); }
+
+// A line that needs exactly one more boat cell: which is it?
+bool solver::one_more(int l) const { return clue(l) != -1 && clue(l) == x.boats[l] + 1; }
+int solver::r3c() { return line_trials(&solver::one_more, BOATS_BOAT); }
 
 int solver::run() {
     std::memset(g->cells, 0, static_cast<size_t>(N));
@@ -1891,16 +1871,10 @@ void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) {
 }
 
 float *colour_table(void *, int *n) {
-    static const float rgb[NCOLOURS][3] = {
-        {1, 1, 1},          {0, 0, 0},          {0, 0, 0},          {1, 1, 1},
-        {0.75f, 0.75f, 0.75f}, {0, 0, 0},       {0, 0, 0},          {0.25f, 0.25f, 0.25f},
-        {0, 0, 0},          {0.75f, 0.75f, 0.75f}, {0, 0, 0},       {0, 0, 0},
-        {0.5f, 0.5f, 0.5f}, {0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.25f}, {1, 1, 1},
-    };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    // Colour 0 is the host's background, which is white.
+    static const float grey[NCOLOURS] = {1, 0, 0, 1, 0.75f, 0, 0, 0.25f,
+                                         0, 0.75f, 0, 0, 0.5f, 0.75f, 0.25f, 1};
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

@@ -55,12 +55,6 @@ struct block {
     int cells() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 };
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -123,8 +117,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const mosaic_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    items[0] = {"Height", OPT_TEXT, format_int(p->h), 0};
-    items[1] = {"Width", OPT_TEXT, format_int(p->w), 0};
+    items[0] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
+    items[1] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
     items[2] = {"Aggressive generation (longer)", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[2], p->aggressive != 0);
     items[3] = {nullptr, OPT_END, nullptr, 0};
@@ -256,18 +250,11 @@ int count_clues_left(const mosaic_state *s) {
     return left;
 }
 
-// A non-negative decimal number at p; false when there is none or it lies
-// beyond the int range.
-bool read_number(const char *&p, int *v) {
-    return *p >= '0' && *p <= '9' && decimal_read(&p, v);
-}
-
-// n numbers separated by commas.
+// n numbers separated by commas, none negative.
 bool read_numbers(const char *p, int *v, int n) {
-    for (int i = 0; i < n; i++) {
-        if (i > 0 && *p++ != ',') return false;
-        if (!read_number(p, &v[i])) return false;
-    }
+    if (!decimal_read_list(p, v, n)) return false;
+    for (int i = 0; i < n; i++)
+        if (v[i] < 0) return false;
     return true;
 }
 
@@ -665,15 +652,8 @@ void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
 void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) { V(pv)->tile = tile; }
 
 float *colour_table(void *, int *n) {
-    static const float rgb[NCOLOURS][3] = {
-        {1, 1, 1},       {0, 0, 0},       {0.5f, 0.5f, 0.5f}, {0, 0, 0},
-        {1, 1, 1},       {0.1f, 0.1f, 0.1f}, {0.9f, 0.9f, 0.9f}, {0, 0, 0},
-        {1, 1, 1},       {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-    };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    static const float grey[NCOLOURS] = {1, 0, 0.5f, 0, 1, 0.1f, 0.9f, 0, 1, 0.5f, 0.5f, 0.5f};
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

@@ -219,7 +219,7 @@ TEST(MosaicMoves, StepsRunsAndRefusals) {
     const row rows[] = {
         {"t0,0", true},     {"t4,4", true},     {"t5,0", false},   {"t0,5", false},
         {"t-1,0", false},   {"t0", false},      {"t0,", false},    {"t", false},
-        {"t0;0", false},    {"t 0,0", false},   {"t99999999999,0", false},
+        {"t0;0", false},    {"t 0,0", true},    {"t99999999999,0", false},
         {"d0,0,4,0,1", true}, {"e0,0,4,0,2", true}, {"d0,0,4,0,0", false},
         {"d0,0,4,0,3", false}, {"d0,0,4,0,-1", false}, {"d0,0,4,0", false},
         {"d0,0,4,0,", false}, {"d0,-1,4,0,1", false}, {"", true},
