@@ -455,6 +455,18 @@ TEST(BoatsSolver, GivensAloneAndClues) {
     EXPECT_EQ(solve("3x3f1,1", "-,-,-,-,-,-,", 4), -1);
 }
 
+TEST(BoatsSolver, CluesThatOvershootTheFleet) {
+    // Two boat cells in all, but the column clues already sum to 3: the
+    // missing one would have to be -1, which must not read as missing
+    // again (the solver would fill it in for ever).
+    EXPECT_EQ(solve("4x4f1,2", "2,1,0,-,-,-,-,-,", 4), -2);
+    EXPECT_EQ(solve("4x4f1,2", "2,1,0,-,-,-,-,-,", 2), -2);
+    EXPECT_EQ(solve("4x4f1,2", "2,1,0,-,-,-,-,-,", 1), -1);
+    // Nor may it exceed its line: three boats of length 2 in one column of
+    // four cells.
+    EXPECT_EQ(solve("4x4f2,0,3", "0,0,0,-,-,-,-,-,", 4), -2);
+}
+
 TEST(BoatsSolver, GivensPointingOffTheGridAreContradictions) {
     const char *none = "-,-,-,-,-,-,-,-,";
     struct row {
