@@ -4,7 +4,6 @@
 #include "puzzles/boats.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
 
@@ -49,7 +49,6 @@ struct boats_ui {
 
 struct boats_view {
     int tile;
-    int w, h, n;
     int *line_status;  // w + h: 0 met, 1 unfinished, 2 wrong
     int *found;        // n
     int *flags;        // w * h: bit 0 contact, bit 1 contradicted given, bit 2 wrong length
@@ -775,11 +774,12 @@ const char *params_check(const puzzle_params *pp, bool full) {
 // ---------------------------------------------------------------------------
 // Descriptions
 
-const char *code_of_letter(char c, int *code) {
+// The code of a description's shape letter; false for any other character.
+bool code_of_letter(char c, int *code) {
     const char *q = c ? std::strchr(CODE_LETTERS, c) : nullptr;
-    if (!q) return nullptr;
+    if (!q) return false;
     *code = static_cast<int>(q - CODE_LETTERS) + BOATS_WATER;
-    return q;
+    return true;
 }
 
 // The digits at s as a number no larger than cap + 1; s is moved past them.
@@ -872,14 +872,13 @@ std::string write_desc(const boats_state *g) {
             run++;
             continue;
         }
-        for (; run >= 26; run -= 26) out += 'z';
-        if (run > 0) out += static_cast<char>('a' + run - 1);
+        rle_append_run(out, run);
         run = 0;
         out += CODE_LETTERS[g->givens[i] - BOATS_WATER];
     }
     // The cells after the last given are left to the reader, except for
     // whole runs of 26.
-    for (; run >= 26; run -= 26) out += 'z';
+    rle_append_run(out, run - run % 26);
     return out;
 }
 
@@ -1883,9 +1882,6 @@ puzzle_view *view_create(canvas *, const puzzle_state *ps) {
     const size_t fleet = static_cast<size_t>(std::max(s->n, 1));
     boats_view *v = record_new<boats_view>();
     v->tile = TILE_PREFERRED;
-    v->w = s->w;
-    v->h = s->h;
-    v->n = s->n;
     v->line_status = safe_array<int>(lines);
     v->found = safe_array<int>(fleet);
     v->flags = safe_array<int>(cells);

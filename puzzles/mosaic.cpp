@@ -18,6 +18,7 @@
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/rle.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -109,9 +110,12 @@ void params_parse(puzzle_params *pp, const char *text) {
 
 char *params_format(const puzzle_params *pp, bool full) {
     const mosaic_params *p = P(pp);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%dx%d%s", p->w, p->h, full && !p->aggressive ? "h0" : "");
-    return dup_string(buf);
+    char *size = grid_size_text(p->w, p->h);
+    if (!full || p->aggressive) return size;
+    // Only the full form says that generation is not aggressive.
+    const std::string out = std::string(size) + "h0";
+    safe_free(size);
+    return dup_string(out.c_str());
 }
 
 option_item *settings_form(const puzzle_params *pp) {
@@ -480,22 +484,19 @@ bool mosaic_solve_clues(const gen_record *rec, int w, int h, rng *r,
     return painted == n;
 }
 
-// The description of the shown clues.
+// The description of the shown clues: digits, and runs of hidden ones as
+// letters.
 std::string write_desc(const gen_record *rec, int n) {
-    std::string out;
-    int run = 0;
+    rle_writer out;
     for (int i = 0; i < n; i++) {
         if (rec[i].shown) {
-            if (run > 0) out += static_cast<char>('a' + run - 1);
-            run = 0;
-            out += static_cast<char>('0' + rec[i].count);
-        } else if (++run == 26) {
-            out += 'z';
-            run = 0;
+            const char digit[2] = {static_cast<char>('0' + rec[i].count), 0};
+            out.text(digit);
+        } else {
+            out.empty();
         }
     }
-    if (run > 0) out += static_cast<char>('a' + run - 1);
-    return out;
+    return out.finish();
 }
 
 char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
