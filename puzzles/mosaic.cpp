@@ -24,7 +24,7 @@
 namespace {
 
 const int MAX_CELLS = 250;
-const int MAX_THIN_LENGTH = 50;  // of a grid 3 or 4 cells wide
+const int MAX_THIN_LENGTH = 45;  // of a grid 3 or 4 cells wide
 const int TILE_PREFERRED = 32;
 
 struct mosaic_params {
@@ -141,9 +141,9 @@ const char *params_check(const puzzle_params *pp, bool) {
     // without overflow whatever they are.
     if (static_cast<int64_t>(p->w) * p->h > MAX_CELLS) return "Maximum size is 250 tiles";
     // On a grid only 3 or 4 cells wide few random pictures are painted
-    // whole by their clues, roughly ten times fewer for every ten cells of
-    // length, and the generator draws pictures until one is: beyond 50
-    // cells it would take minutes.
+    // whole by their clues, ten to thirty times fewer for every ten cells of
+    // length, and the generator draws pictures until one is: 50 cells long,
+    // a game takes most of a minute or more.
     if (std::min(p->w, p->h) <= 4 && std::max(p->w, p->h) > MAX_THIN_LENGTH)
         return "Grid is too long for its width";
     return nullptr;

@@ -89,8 +89,8 @@ TEST(MosaicParams, LongThinGridsThatCannotBeGenerated) {
     };
     const char *too_thin = "Grid is too long for its width";
     const row rows[] = {
-        {"3x50", ""},        {"50x3", ""},        {"3x51", too_thin}, {"51x3", too_thin},
-        {"3x83", too_thin},  {"83x3", too_thin},  {"4x50", ""},       {"4x51", too_thin},
+        {"3x45", ""},        {"45x3", ""},        {"3x46", too_thin}, {"46x3", too_thin},
+        {"3x83", too_thin},  {"83x3", too_thin},  {"4x45", ""},       {"4x46", too_thin},
         {"4x62", too_thin},  {"62x4", too_thin},  {"5x50", ""},       {"50x5", ""},
         {"6x41", ""},
     };
