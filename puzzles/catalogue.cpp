@@ -4,10 +4,12 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
+    &boats,
     &clusters,
     &keen,
     &mathrax,
     &mines,
+    &mosaic,
     &range,
     &ravad,
     &salad,

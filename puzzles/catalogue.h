@@ -5,10 +5,12 @@
 #include "engine/puzzle.h"
 
 extern const puzzle_ops abcd;
+extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
+extern const puzzle_ops mosaic;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops salad;
