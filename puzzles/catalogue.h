@@ -7,6 +7,7 @@
 extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
+extern const puzzle_ops dovezodu;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
@@ -16,6 +17,7 @@ extern const puzzle_ops ravad;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
 extern const puzzle_ops solo;
+extern const puzzle_ops spokes;
 extern const puzzle_ops sticks;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
