@@ -8,6 +8,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &clusters,
     &dovezodu,
     &keen,
+    &map,
     &mathrax,
     &mines,
     &mosaic,

@@ -9,6 +9,7 @@ extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
 extern const puzzle_ops dovezodu;
 extern const puzzle_ops keen;
+extern const puzzle_ops map;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;

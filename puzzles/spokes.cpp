@@ -1040,6 +1040,20 @@ int outcome_at(spokes_state *p, spokes_state *spare, spokes_tally *t, int level,
     return level == DIFF_HARD ? hard_outcome(p, spare, t, hs) : spokes_solve(p, t, level);
 }
 
+}  // namespace
+
+int spokes_outcome(spokes_state *s, int level) {
+    spokes_tally *t = spokes_tally_new(s->w * s->h);
+    spokes_state *spare = state_dup(s);
+    hard_scratch hs;
+    const int result = outcome_at(s, spare, t, level, hs);
+    spokes_free(spare);
+    spokes_tally_free(t);
+    return result;
+}
+
+namespace {
+
 char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
     const int w = P(pp)->w, h = P(pp)->h, n = w * h;
     const int level = P(pp)->difficulty;

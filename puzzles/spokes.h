@@ -71,6 +71,10 @@ int spokes_assess(const spokes_state *s, spokes_tally *t);
 // Decides directions in place at level -1 (short trials), 0 (Easy), 1
 // (Tricky), 2 (Hard) or 3; returns the final spokes_assess.
 int spokes_solve(spokes_state *s, spokes_tally *t, int level);
+// What spokes_solve(s, null, level) returns, found faster at level 2,
+// where only the result matters (the generator's test); s is changed in
+// some way.
+int spokes_outcome(spokes_state *s, int level);
 // Tries both states of every undecided direction at the trial level and
 // keeps what a contradiction forces; the number of directions decided.
 int spokes_probe(spokes_state *s, spokes_state *spare, spokes_tally *t, int trial_level);
