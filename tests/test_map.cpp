@@ -496,3 +496,215 @@ TEST(MapInput, TrianglesOfASplitCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+// The diamonds of error markers: four-corner polygons filled in colour 7.
+int diamonds(const played_game &g) {
+    int k = 0;
+    for (const auto &c : g.calls("polygon")) k += c.size() == 10 && c[8] == 7;
+    return k;
+}
+
+TEST(MapDrawing, CellsBordersMarksAndErrors) {
+    game g("3x5n13", map_desc(3, 5, STRIPES, "0.1.........."));
+    int w, h;
+    g.area(&w, &h);
+    EXPECT_EQ(w, 2 * (T / 2) + 3 * T + 1);
+    EXPECT_EQ(h, 2 * (T / 2) + 5 * T + 1);
+    g.redraw();
+    // The board in black first, then every cell.
+    const auto rects = g.calls("fill_rect");
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects[0], (std::vector<int>{T / 2, T / 2, 3 * T + 1, 5 * T + 1, 1}));
+    EXPECT_EQ(g.calls("mark_dirty").size(), 1u + 15u);
+    EXPECT_EQ(g.status(), "");
+    // Nothing changed: nothing drawn.
+    g.redraw();
+    EXPECT_EQ(g.calls("mark_dirty").size(), 0u);
+
+    // Region 1 coloured 0 like its neighbour 0: a diamond on their border,
+    // in both cells it touches.
+    ASSERT_TRUE(g.apply("0:1"));
+    g.redraw();
+    EXPECT_EQ(diamonds(g), 2);
+    EXPECT_EQ(g.calls("mark_dirty").size(), 2u);
+    // Recoloured: the two cells drawn again, without it.
+    ASSERT_TRUE(g.apply("2:1"));
+    g.redraw();
+    EXPECT_EQ(diamonds(g), 0);
+    EXPECT_EQ(g.calls("mark_dirty").size(), 2u);
+
+    // Pencil marks: drawn on every redraw, in a box round the region's
+    // label point.
+    ASSERT_TRUE(g.apply("p0:4;p3:4"));
+    g.redraw();
+    int boxes = 0;
+    for (const auto &c : g.calls("polygon")) boxes += c.size() == 10 && c[8] == -1;
+    EXPECT_EQ(boxes, 1);
+    g.redraw();
+    boxes = 0;
+    for (const auto &c : g.calls("polygon")) boxes += c.size() == 10 && c[8] == -1;
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST(MapDrawing, HighlightOfTheSecondButtonsRegion) {
+    game g("3x5n13", map_desc(3, 5, STRIPES, "0.1.........."));
+    g.redraw();
+    // A press with the second button highlights the pressed region: its
+    // cells are drawn again (region 6 spans three).
+    EXPECT_EQ(g.input(g.px(1), g.px(2), INPUT_PRESS_SECONDARY), UI_UPDATE_TEXT);
+    g.redraw();
+    EXPECT_EQ(g.calls("mark_dirty").size(), 3u);
+    // The first button highlights nothing, but with the swap toggle.
+    g.input(g.px(1), g.px(2), INPUT_RELEASE_SECONDARY);
+    g.redraw();
+    EXPECT_EQ(g.input(g.px(1), g.px(3), INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    g.redraw();
+    EXPECT_EQ(g.calls("mark_dirty").size(), 0u);
+    g.input(g.px(1), g.px(3), INPUT_RELEASE_PRIMARY);
+    EXPECT_EQ(g.input(g.px(1), g.px(3), INPUT_PRESS_PRIMARY, true), UI_UPDATE_TEXT);
+    g.redraw();
+    EXPECT_EQ(g.calls("mark_dirty").size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Through the controller
+
+struct MapPlayed : ::testing::Test {
+    recording_drawing rec;
+    controller *c = nullptr;
+    int tile = 0;
+    void SetUp() override {
+        c = controller_create(nullptr, &::map, &recording_drawing_ops, &rec);
+        start_seeded_game(c, "8x8n16dn", "map-test");
+        int w = 600, h = 800;
+        controller_fit_size(c, &w, &h, true);
+        tile = controller_tile_size(c);
+        controller_redraw(c);
+    }
+    void TearDown() override { controller_destroy(c); }
+    const map_state *st() const { return ms(controller_current_state(c)); }
+    // A point inside region r: the middle of a triangle of one of its
+    // cells.
+    void point_of(int r, int *x, int *y) const {
+        const map_layout *l = st()->layout;
+        const int w = st()->w, cells = w * st()->h, b = tile / 2, d = tile / 3;
+        *x = *y = -1;
+        for (int t = 0; t < 4; t++)
+            for (int cell = 0; cell < cells; cell++) {
+                if (l->map[t * cells + cell] != r) continue;
+                *x = 2 * b + (cell % w) * tile + (t == MAP_LEFT ? -d : t == MAP_RIGHT ? d : 0);
+                *y = 2 * b + (cell / w) * tile + (t == MAP_TOP ? -d : t == MAP_BOTTOM ? d : 0);
+                return;
+            }
+    }
+    void drag_between(int x0, int y0, int x1, int y1, bool second) {
+        const int press = second ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
+        controller_handle_input(c, x0, y0, press, false);
+        controller_handle_input(c, (x0 + x1) / 2, (y0 + y1) / 2, press + 3, false);
+        controller_handle_input(c, x1, y1, press + 6, false);
+    }
+    void drag(int from, int to, bool second = false) {
+        int x0, y0, x1, y1;
+        point_of(from, &x0, &y0);
+        point_of(to, &x1, &y1);
+        drag_between(x0, y0, x1, y1, second);
+    }
+    // A region given each colour.
+    int given_of(int colour) const {
+        for (int r = 0; r < st()->n; r++)
+            if (st()->layout->given[r] && st()->colours[r] == colour) return r;
+        return -1;
+    }
+    int diamonds() const {
+        int k = 0;
+        for (const drawn_call &d : rec.calls) k += d.op == "polygon" && d.args.size() == 10 && d.args[8] == 7;
+        return k;
+    }
+};
+
+TEST_F(MapPlayed, DragsPencilMarksAndErrorsToCompletion) {
+    // The answer from the generator's solution.
+    std::vector<int> answer(static_cast<size_t>(st()->n));
+    const char *p = controller_aux(c) + 2;
+    for (int r = 0; r < st()->n; r++) {
+        int colour, region;
+        ASSERT_EQ(std::sscanf(p, "%d:%d", &colour, &region), 2);
+        answer[region] = colour;
+        p = std::strchr(p, ';');
+        if (p) p++;
+        else break;
+    }
+    int free_region = -1, neighbour = -1;
+    for (int r = 0; r < st()->n && neighbour < 0; r++) {
+        if (st()->layout->given[r]) continue;
+        for (int k = st()->layout->first[r]; k < st()->layout->first[r + 1]; k++) {
+            const int o = st()->layout->adjacency[k] % st()->n;
+            if (!st()->layout->given[o]) continue;
+            free_region = r;
+            neighbour = o;
+            break;
+        }
+    }
+    ASSERT_GE(neighbour, 0);
+
+    // Second-button drags toggle pencil marks; the Add key fills them.
+    drag(given_of(2), free_region, true);
+    EXPECT_EQ(st()->pencil[free_region], 1 << 2);
+    drag(given_of(2), free_region, true);
+    EXPECT_EQ(st()->pencil[free_region], 0);
+    controller_handle_input(c, 0, 0, '+', false);
+    EXPECT_EQ(st()->pencil[free_region] & (1 << st()->colours[neighbour]), 0);
+    EXPECT_NE(st()->pencil[free_region], 0);
+
+    // The region coloured like its given neighbour: the error diamond; a
+    // drag from outside the map clears it, and the diamond goes.
+    rec.calls.clear();
+    drag(neighbour, free_region);
+    EXPECT_EQ(st()->colours[free_region], st()->colours[neighbour]);
+    EXPECT_GT(diamonds(), 0);
+    int x, y;
+    point_of(free_region, &x, &y);
+    rec.calls.clear();
+    drag_between(1, 1, x, y, false);
+    EXPECT_EQ(st()->colours[free_region], -1);
+    controller_redraw_all(c);
+    EXPECT_EQ(diamonds(), 0);
+
+    // Every other region by a drag from a given region of its colour.
+    for (int r = 0; r < st()->n; r++) {
+        if (st()->layout->given[r]) continue;
+        EXPECT_NE(controller_last_status(c), std::string("COMPLETED!"));
+        drag(given_of(answer[r]), r);
+        EXPECT_EQ(st()->colours[r], answer[r]);
+    }
+    EXPECT_EQ(controller_outcome(c), 1);
+    EXPECT_EQ(controller_last_status(c), std::string("COMPLETED!"));
+}
+
+TEST_F(MapPlayed, SavedGamesDrawTheSameSplitsAndMarks) {
+    int free_region = -1;
+    for (int r = 0; r < st()->n && free_region < 0; r++)
+        if (!st()->layout->given[r]) free_region = r;
+    drag(given_of(1), free_region, true);
+    controller_handle_input(c, 0, 0, '+', false);
+    const std::string saved = saved_game_text(c);
+    controller *d = controller_create(nullptr, &::map, nullptr, nullptr);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
+    const map_state *a = st(), *b = ms(controller_current_state(d));
+    const size_t cells = static_cast<size_t>(a->w) * a->h;
+    EXPECT_EQ(std::memcmp(a->layout->map, b->layout->map, 4 * cells * sizeof(int)), 0);
+    EXPECT_EQ(std::memcmp(a->layout->region_label, b->layout->region_label, 2 * a->n * sizeof(int)), 0);
+    EXPECT_EQ(std::memcmp(a->pencil, b->pencil, a->n * sizeof(int)), 0);
+    // The map has split cells to compare.
+    int split = 0;
+    for (size_t i = 0; i < cells; i++) split += a->layout->map[i] != a->layout->map[cells + i];
+    EXPECT_GT(split, 0);
+    controller_destroy(d);
+}
+
+}  // namespace

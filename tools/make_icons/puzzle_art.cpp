@@ -40,6 +40,10 @@ const listed_game listed[] = {
     {"ABCD", {"3x3n3", "icon", "S", 1}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // The points keep their size whatever the tile: drawn twice as
+    // large, they stay points.  Unsolved, on their circle, so that crossed
+    // lines show grey beside black ones.
+    {"Dovezodu", {"6", "icon", "", 2}},
     // The mines are laid out at the first opening, so there is nothing to
     // solve before it: the middle opened, and three mines at its edge
     // flagged, on a smaller grid than any preset's so that the flags read
@@ -62,6 +66,8 @@ const listed_game listed[] = {
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Hubs and their dots are circles: drawn twice as large.
+    {"Spokes", {"4x4de", "icon", "S", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
