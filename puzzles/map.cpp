@@ -29,8 +29,10 @@ const int TILE_PREFERRED = 20;
 // int and every accepted set generating within a couple of seconds.
 const int MAX_SIDE = 40;
 const int MAX_REGIONS = 400;
-// The steps the solve move's search may take before it reports failure.
-const long SOLVE_ALLOWANCE = 200000;
+// The work the solve move's search may do before it reports failure: a
+// step of the search costs about one pass over the regions, so the steps
+// allowed are this over the region count (a fifth of a second here).
+const long SOLVE_WORK = 10000000;
 
 enum { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_UNREASONABLE, DIFF_COUNT };
 const char DIFF_LETTERS[] = "enhu";
@@ -794,7 +796,7 @@ char *solve_move(const puzzle_state *initial, const puzzle_state *current, const
     std::vector<int> colours(s0->colours, s0->colours + n);
     for (int r = 0; r < n; r++)
         if (!s0->layout->given[r]) colours[r] = -1;
-    switch (map_solve(s0->layout, colours.data(), 3, SOLVE_ALLOWANCE)) {
+    switch (map_solve(s0->layout, colours.data(), 3, SOLVE_WORK / n)) {
     case MAP_IMPOSSIBLE: *error = "Puzzle is inconsistent"; return nullptr;
     case MAP_UNSOLVED: *error = "Unable to find a unique solution for this puzzle"; return nullptr;
     case MAP_GAVE_UP: *error = "Puzzle is too hard for the solver"; return nullptr;
@@ -927,9 +929,19 @@ struct grower {
 };
 
 // A random four-colouring: the uncoloured region with the fewest colours
-// left (one of them at random), each of its colours in random order.
-bool colour_map(const map_layout *l, int *colours, rng *r, std::vector<int> &ties) {
+// left (one of them at random), each of its colours in random order.  On
+// a large map an early choice can leave a corner that only a long way back
+// can mend, and the search then runs on for hours: it gives up once it has
+// placed ten colours per region, and the map is drawn anew.
+struct colouring {
+    std::vector<int> ties;
+    long steps = 0, allowance = 0;
+};
+
+bool colour_map(const map_layout *l, int *colours, rng *r, colouring &cs) {
     const int n = l->n;
+    if (++cs.steps > cs.allowance) return false;
+    std::vector<int> &ties = cs.ties;
     int fewest = 5;
     ties.clear();
     for (int i = 0; i < n; i++) {
@@ -958,9 +970,9 @@ bool colour_map(const map_layout *l, int *colours, rng *r, std::vector<int> &tie
     for (int c = 0; c < 4; c++)
         if (allowed & (1 << c)) options[k++] = c;
     shuffle_array(options, k, sizeof(int), r);
-    for (int i = 0; i < k; i++) {
+    for (int i = 0; i < k && cs.steps <= cs.allowance; i++) {
         colours[region] = options[i];
-        if (colour_map(l, colours, r, ties)) return true;
+        if (colour_map(l, colours, r, cs)) return true;
     }
     colours[region] = -1;
     return false;
@@ -977,7 +989,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     g.w = w;
     g.h = h;
     std::vector<int> region(static_cast<size_t>(cells)), solution(static_cast<size_t>(n));
-    std::vector<int> given, trial, order(static_cast<size_t>(n)), ties;
+    std::vector<int> given, trial, order(static_cast<size_t>(n));
     map_layout *l = layout_new(w, h, n);
     for (;;) {
         if (!g.grow(n, r)) continue;
@@ -991,7 +1003,9 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
         layout_fill(l, region.data());
 
         std::fill(solution.begin(), solution.end(), -1);
-        if (!colour_map(l, solution.data(), r, ties)) continue;
+        colouring cs;
+        cs.allowance = 10L * n + 100;
+        if (!colour_map(l, solution.data(), r, cs)) continue;
 
         // Take given colours away while the solver at the level still
         // finds the solution, keeping one region of every colour.
