@@ -333,26 +333,32 @@ void rule_out_single_pairs(spokes_state *s) {
 
 // The hub-count rule over every cell, with the counts of the last
 // assessment: the number of cells it changed.
+// The hub-count rule at cell c, from counts taken before the pass: when
+// every remaining candidate is needed, all become spokes; then, when the
+// hub is full, the rest are ruled out.  Each decision goes through set;
+// whether anything changed.
+template <class Set>
+bool hub_rule(const spokes_state *s, int c, int available, int blocked, int drawn, Set set) {
+    bool changed = false;
+    const int number = s->numbers[c];
+    for (int pass = 0; pass < 2; pass++) {
+        const bool fires = pass == 0 ? available - blocked == number : drawn == number;
+        if (!fires) continue;
+        for (int d = 0; d < 8; d++)
+            if (spokes_get(s, c, d) == SPOKE_UNDECIDED) {
+                set(c, d, pass == 0 ? SPOKE_DRAWN : SPOKE_EMPTY);
+                changed = true;
+            }
+    }
+    return changed;
+}
+
 int hub_count_pass(spokes_state *s, const spokes_tally *t) {
     const int n = s->w * s->h;
     int changed_cells = 0;
-    for (int c = 0; c < n; c++) {
-        bool changed = false;
-        const int number = s->numbers[c];
-        if (t->available[c] - t->blocked[c] == number)
-            for (int d = 0; d < 8; d++)
-                if (spokes_get(s, c, d) == SPOKE_UNDECIDED) {
-                    spokes_set(s, c, d, SPOKE_DRAWN);
-                    changed = true;
-                }
-        if (t->drawn[c] == number)
-            for (int d = 0; d < 8; d++)
-                if (spokes_get(s, c, d) == SPOKE_UNDECIDED) {
-                    spokes_set(s, c, d, SPOKE_EMPTY);
-                    changed = true;
-                }
-        changed_cells += changed;
-    }
+    auto set = [&](int c, int d, int v) { spokes_set(s, c, d, v); };
+    for (int c = 0; c < n; c++)
+        changed_cells += hub_rule(s, c, t->available[c], t->blocked[c], t->drawn[c], set);
     return changed_cells;
 }
 
@@ -555,23 +561,10 @@ int settle_short(live_position &p, std::vector<int> &order, std::vector<int32_t>
             snapshot[3 * i + 2] = p.drawn[order[i]];
         }
         int changed_cells = 0;
-        for (size_t i = 0; i < order.size(); i++) {
-            const int c = order[i], number = s->numbers[c];
-            bool changed = false;
-            if (snapshot[3 * i] - snapshot[3 * i + 1] == number)
-                for (int d = 0; d < 8; d++)
-                    if (spokes_get(s, c, d) == SPOKE_UNDECIDED) {
-                        p.set(c, d, SPOKE_DRAWN);
-                        changed = true;
-                    }
-            if (snapshot[3 * i + 2] == number)
-                for (int d = 0; d < 8; d++)
-                    if (spokes_get(s, c, d) == SPOKE_UNDECIDED) {
-                        p.set(c, d, SPOKE_EMPTY);
-                        changed = true;
-                    }
-            changed_cells += changed;
-        }
+        auto set = [&](int c, int d, int v) { p.set(c, d, v); };
+        for (size_t i = 0; i < order.size(); i++)
+            changed_cells += hub_rule(s, order[i], snapshot[3 * i], snapshot[3 * i + 1],
+                                      snapshot[3 * i + 2], set);
         if (changed_cells > 0) {
             changes += changed_cells;
             continue;
