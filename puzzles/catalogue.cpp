@@ -5,6 +5,7 @@
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &clusters,
+    &devavodiro,
     &keen,
     &mathrax,
     &mines,
@@ -14,6 +15,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &towers,
     &unequal,
     &vorovu,
+    &vudovevu,
     &zizerar,
     nullptr,
 };

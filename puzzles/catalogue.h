@@ -6,6 +6,7 @@
 
 extern const puzzle_ops abcd;
 extern const puzzle_ops clusters;
+extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
@@ -15,6 +16,7 @@ extern const puzzle_ops solo;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 extern const puzzle_ops vorovu;
+extern const puzzle_ops vudovevu;
 extern const puzzle_ops zizerar;
 
 // Null-terminated, sorted by title (strcmp).
