@@ -290,6 +290,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
     if (const char *e = params_check(pp, false)) return e;
     const int n = P(pp)->w * P(pp)->h;
     int cells = 0;  // held at n + 1 once past the end: the verdict is the same
+    bool too_large = false;
     for (const char *p = desc; *p;) {
         const char c = *p;
         if (c >= 'a' && c <= 'z') {
@@ -299,7 +300,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
             p++;
         } else if (c >= '1' && c <= '9') {
             // No rectangle can hold more cells than the grid.
-            if (read_digits(p, n) > n) return "Out-of-range number in game description";
+            if (read_digits(p, n) > n) too_large = true;
             cells++;
         } else {
             return "Invalid character in game description";
@@ -308,6 +309,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
     }
     if (cells < n) return "Not enough data to fill grid";
     if (cells > n) return "Too much data to fit in grid";
+    if (too_large) return "Out-of-range number in game description";
     return nullptr;
 }
 
@@ -688,6 +690,17 @@ int devavodiro_solve(int w, int h, std::vector<devavodiro_number> &numbers, unsi
     return solver.run(hedge, vedge);
 }
 
+int devavodiro_layout_side(int side, float expansion) {
+    // Single precision throughout: 16 / (1 + 0.6) is 10 here, 9.99... in
+    // double.  A side that the parameter check would refuse stays as it is.
+    const float factor = expansion + 1.0f;
+    int n = side;
+    if (factor >= 1.0f) n = static_cast<int>(static_cast<float>(side) / factor);
+    if (n < 2 && side > 1) n = 2;
+    // A side of one cell stays one cell: it cannot shrink to nothing.
+    return std::max(n, 1);
+}
+
 namespace {
 
 // The solve move's text for two line arrays.
@@ -952,17 +965,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const int w = p->w, h = p->h, n = w * h;
     std::vector<int> numbers(static_cast<size_t>(n));
     for (;;) {
-        // The first layout, smaller by the expansion, computed in single
-        // precision.  A side of one cell stays one cell.
-        const float factor = p->expansion + 1.0f;
-        int sw = static_cast<int>(std::min(static_cast<float>(w) / factor, static_cast<float>(w)));
-        int sh = static_cast<int>(std::min(static_cast<float>(h) / factor, static_cast<float>(h)));
-        if (sw < 2 && w > 1) sw = 2;
-        if (sh < 2 && h > 1) sh = 2;
-        sw = std::max(sw, 1);
-        sh = std::max(sh, 1);
-
-        layout g(sw, sh);
+        layout g(devavodiro_layout_side(w, p->expansion), devavodiro_layout_side(h, p->expansion));
         divide(g, r);
         join_lone_cells(g, r);
         // Any cell still without a rectangle stands alone.

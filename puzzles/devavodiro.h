@@ -36,4 +36,9 @@ struct devavodiro_number {
 int devavodiro_solve(int w, int h, std::vector<devavodiro_number> &numbers,
                      unsigned char *hedge, unsigned char *vedge, rng *r);
 
+// One side of the generator's first layout for a grid side and an
+// expansion: the side shrunk by the expansion, kept at least 2 (at least 1
+// for a side of one cell).
+int devavodiro_layout_side(int side, float expansion);
+
 #endif
