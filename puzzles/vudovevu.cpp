@@ -33,14 +33,14 @@ const int TILE_PREFERRED = 32;
 enum { NORMAL = 0, UNREASONABLE = 1 };
 const char *const DIFF_NAMES[] = {"Normal", "Unreasonable"};
 
-// The bound on one solve_move search: a typed or loaded description may
-// hold dots that no generator places, and the guessing behind the
-// Unreasonable level has no bound of its own.  Generated games need a few
-// hundred deduction rounds at the most.
-const long SOLVE_MOVE_STEPS = 50000;
-// The generator's bound on one attempt's solve: far above what its own
-// layouts need, it only keeps one unlucky layout from taking long.
-const long GENERATOR_STEPS = 20000;
+// The bound on one solve, in deduction rounds.  The guessing behind the
+// Unreasonable level has no bound of its own, and a typed or loaded
+// description may hold dots that no generator places: a search through
+// every branch of such a grid can take minutes.  The generator drops an
+// attempt whose solve reaches the bound (most need a few hundred rounds,
+// the worst seen about 150000), so that every game it makes is solved
+// within it again by the solve move.
+const long SOLVE_STEPS = 20000;
 
 struct vv_params {
     int w, h, diff;
@@ -778,11 +778,20 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
 
 int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
+bool same_spaces(const vudovevu_state *a, const vudovevu_state *b) {
+    const size_t n = static_cast<size_t>(a->sx) * a->sy;
+    for (size_t i = 0; i < n; i++) {
+        const vudovevu_space &p = a->spaces[i], &q = b->spaces[i];
+        if (p.flags != q.flags || p.dot_x != q.dot_x || p.dot_y != q.dot_y) return false;
+    }
+    return true;
+}
+
 // A solved copy of a position, or null; *too_long is set when the search
 // gave up.
 vudovevu_state *solved_copy(const vudovevu_state *s, bool *too_long) {
     vudovevu_state *t = state_dup(s);
-    const int r = vudovevu_solve(t, 1, SOLVE_MOVE_STEPS);
+    const int r = vudovevu_solve(t, 1, SOLVE_STEPS);
     if (r == VUDOVEVU_TOO_LONG) *too_long = true;
     // An ambiguous result is used like a unique one: either gives a
     // division that passes the completion test.
@@ -808,7 +817,8 @@ char *solve_move(const puzzle_state *initial, const puzzle_state *current, const
     }
     bool too_long = false;
     if (!sol) sol = solved_copy(now, &too_long);
-    if (!sol) sol = solved_copy(s0, &too_long);
+    // From the first position, unless that is where the solver just was.
+    if (!sol && !same_spaces(now, s0)) sol = solved_copy(s0, &too_long);
     if (!sol) {
         if (too_long) *error = "This puzzle takes too long to solve";
         return nullptr;
@@ -1023,7 +1033,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
             if (inner(s, s->spaces[i].x, s->spaces[i].y))
                 puzzle->spaces[i].flags |= s->spaces[i].flags & (VUDOVEVU_DOT | VUDOVEVU_BLACK);
         rebuild_dots(puzzle);
-        const int result = vudovevu_solve(puzzle, p->diff, GENERATOR_STEPS);
+        const int result = vudovevu_solve(puzzle, p->diff, SOLVE_STEPS);
         state_release(puzzle);
         if (result == p->diff || (attempt >= 50 && result <= p->diff)) break;
     }
