@@ -1114,7 +1114,9 @@ void size_for_tile(const puzzle_params *pp, int ts, int *w, int *h) {
 void view_set_tile(canvas *, puzzle_view *v, const puzzle_params *, int tile) { V(v)->tile = tile; }
 
 float *colour_table(void *, int *n) {
-    static const float grey[NCOLOURS] = {1.0f, 0.75f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.75f};
+    // The grid is mid grey: below 48 pixels a tile's drawn edge is as wide
+    // as a grid line, and in black the two could not be told apart.
+    static const float grey[NCOLOURS] = {1.0f, 0.75f, 0.25f, 1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.75f};
     return colour_table_greys(grey, NCOLOURS, n);
 }
 
