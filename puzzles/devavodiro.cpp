@@ -166,11 +166,17 @@ puzzle_params *settings_apply(const option_item *items) {
                       static_cast<float>(items[2].value) / 10.0f, option_toggle(items[3]));
 }
 
+// The sizes a grid may have at all.
+const char *size_error(int w, int h) {
+    if (w <= 0 || h <= 0) return "Width and height must both be greater than zero";
+    if (w > MAX_SIDE || h > MAX_SIDE) return "Width and height must both not be greater than 16";
+    if (w * h == 1) return "Grid area must be greater than one";
+    return nullptr;
+}
+
 const char *params_check(const puzzle_params *pp, bool) {
     const dv_params *p = P(pp);
-    if (p->w <= 0 || p->h <= 0) return "Width and height must both be greater than zero";
-    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must both not be greater than 16";
-    if (p->w * p->h == 1) return "Grid area must be greater than one";
+    if (const char *e = size_error(p->w, p->h)) return e;
     if (p->expansion < 0.0f) return "Expansion factor may not be negative";
     // A NaN passes the test above; neither it nor an infinity gives a
     // layout size.
@@ -287,7 +293,7 @@ int read_digits(const char *&p, int cap) {
 }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
-    if (const char *e = params_check(pp, false)) return e;
+    if (const char *e = size_error(P(pp)->w, P(pp)->h)) return e;
     const int n = P(pp)->w * P(pp)->h;
     int cells = 0;  // held at n + 1 once past the end: the verdict is the same
     bool too_large = false;
@@ -1180,7 +1186,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
 
     // The lines as drawn: the dragged outline shows as value 2.
     std::vector<unsigned char> vl(s->vedge, s->vedge + n), hl(s->hedge, s->hedge + n);
-    if (ui && ui->start_x >= 0 && ui->dragged && ui->x1 >= 0) {
+    if (ui && ui->start_x >= 0 && ui->dragged && ui->x1 >= 0 && ui->x2 <= w && ui->y2 <= h) {
         for (int y = ui->y1; y < ui->y2; y++) {
             if (ui->x1 >= 1 && ui->x1 < w) vl[y * w + ui->x1] = 2;
             if (ui->x2 >= 1 && ui->x2 < w) vl[y * w + ui->x2] = 2;

@@ -135,10 +135,16 @@ puzzle_params *settings_apply(const option_item *items) {
                       decimal_value(items[1].text ? items[1].text : ""), items[2].value);
 }
 
+// The sizes a grid may have at all.
+const char *size_error(int w, int h) {
+    if (w < MIN_SIDE || h < MIN_SIDE) return "Width and height must both be at least 3";
+    if (w > MAX_SIDE || h > MAX_SIDE) return "Width and height must both be at most 15";
+    return nullptr;
+}
+
 const char *params_check(const puzzle_params *pp, bool) {
     const vv_params *p = P(pp);
-    if (p->w < MIN_SIDE || p->h < MIN_SIDE) return "Width and height must both be at least 3";
-    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must both be at most 15";
+    if (const char *e = size_error(p->w, p->h)) return e;
     // No parameter text gives another level; a form's choice could, and
     // the generator would then look for ever (below Normal) or keep
     // puzzles with more than one solution (above Unreasonable).
@@ -674,7 +680,7 @@ const char *read_desc(const vudovevu_state *shape, const char *desc, vudovevu_st
 }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
-    if (const char *e = params_check(pp, false)) return e;
+    if (const char *e = size_error(P(pp)->w, P(pp)->h)) return e;
     vudovevu_state *s = state_new(P(pp)->w, P(pp)->h);
     const char *err = read_desc(s, desc, s);
     if (!err) {
