@@ -385,7 +385,9 @@ class region_solver {
                 if (!give_with_mirror(s_, space(s_, tiles[j][0], tiles[j][1]), d))
                     return VUDOVEVU_IMPOSSIBLE;
         }
-        return search(level);
+        const int result = search(level);
+        for (int i = 0; i < n; i++) s_->spaces[i].flags &= ~(HANDLED[0] | HANDLED[1]);
+        return result;
     }
 
   private:
@@ -398,7 +400,7 @@ class region_solver {
     std::vector<int> candidate_;
     std::vector<int> work_;  // newly set edges still to mirror
     std::vector<int> owner_;  // per space: the owning dot's index, or FREE
-    static const int FREE = -1;
+    static constexpr int FREE = -1;
 
     bool out_of_steps() { return bounded_ && --steps_ < 0; }
 
