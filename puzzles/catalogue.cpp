@@ -6,6 +6,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &boats,
     &clusters,
+    &devavodiro,
     &keen,
     &mathrax,
     &mines,
@@ -20,6 +21,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &unequal,
     &unruly,
     &vorovu,
+    &vudovevu,
     &zizerar,
     nullptr,
 };

@@ -7,6 +7,7 @@
 extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
+extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
@@ -21,6 +22,7 @@ extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 extern const puzzle_ops unruly;
 extern const puzzle_ops vorovu;
+extern const puzzle_ops vudovevu;
 extern const puzzle_ops zizerar;
 
 // Null-terminated, sorted by title (strcmp).

@@ -106,6 +106,10 @@ struct solve_outcome_row {
 };
 
 const solve_outcome_row solve_outcomes[] = {
+    // Devavodiro's solve move draws the solution's lines but leaves the
+    // position's completed flag as it found it: a game the player had not
+    // finished stays unfinished, shown as auto-solved.
+    {"Devavodiro", 0, 0, nullptr},
     // Mines' solve move lays the board open (every mine flagged, every other
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.

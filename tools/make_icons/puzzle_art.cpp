@@ -44,6 +44,8 @@ const listed_game listed[] = {
     // solve before it: the middle opened, and three mines at its edge
     // flagged, on a smaller grid than any preset's so that the flags read
     // as flags at the icon's size.
+    // A smaller grid than the first preset's, so that the numbers read.
+    {"Devavodiro", {"5x5", "icon", "S", 1}},
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
@@ -64,6 +66,9 @@ const listed_game listed[] = {
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
+    // Fewer, larger regions than the first preset's, drawn large so that
+    // the dots stay round.
+    {"Vudovevu", {"5x5dn", "icon", "S", 2}},
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
 };
 
