@@ -1,0 +1,588 @@
+// CrossNum's working board and its counting search.  The search assigns
+// whole runs at a time, each run's numbers in ascending order within ranges
+// that its remainder allows, and counts solutions up to a cap within a
+// budget of steps.  Everything it changes it takes back in place.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "puzzles/crossnum/crossnum.h"
+
+namespace {
+
+const int ALL_NUMBERS = (1 << CROSSNUM_MAX_NUMBER) - 1;
+
+inline int bit(int v) { return 1 << (v - 1); }
+inline bool has(int set, int v) { return v >= 1 && v <= 20 && (set >> (v - 1)) & 1; }
+
+}  // namespace
+
+crossnum_board *crossnum_board_new(const crossnum_params *p) {
+    crossnum_board *b = new crossnum_board();
+    b->params = p;
+    b->n = p->n;
+    b->cells.resize(static_cast<size_t>(p->n) * p->n);
+    b->steps = b->step_budget = b->solution_cap = b->repeats = 0;
+    b->parity = 0;
+    b->stage = 1;
+    b->threshold = 0.0f;
+    if (p->unique) b->set_table.assign(static_cast<size_t>(1) << CROSSNUM_MAX_NUMBER, 0);
+    b->seen.assign(b->cells.size(), 0);
+    return b;
+}
+
+void crossnum_board_free(crossnum_board *b) { delete b; }
+
+void crossnum_board_clear(crossnum_board *b) {
+    b->runs.clear();
+    for (auto &c : b->cells) c.reset();
+}
+
+crossnum_cell *crossnum_cell_new(crossnum_board *b, int index) {
+    crossnum_cell *c = new crossnum_cell();
+    c->value = -1;
+    c->index = index;
+    if (b->parity) {
+        const int r = index / b->n, col = index % b->n;
+        const bool odd = (r + col + (b->parity == 1 ? 1 : 0)) % 2 == 1;
+        c->allowed = odd ? (2 << CROSSNUM_MAX_NUMBER) / 3 : (1 << CROSSNUM_MAX_NUMBER) / 3;
+    } else {
+        c->allowed = ALL_NUMBERS;
+    }
+    c->possible = c->allowed;
+    c->run[0] = c->run[1] = nullptr;
+    b->cells[static_cast<size_t>(index)].reset(c);
+    return c;
+}
+
+crossnum_run *crossnum_run_new(int length, int direction, int sum) {
+    crossnum_run *r = new crossnum_run();
+    r->sum = sum;
+    r->remainder = sum;
+    r->free = 0;
+    r->cells.assign(static_cast<size_t>(length), nullptr);
+    r->length = length;
+    r->direction = direction;
+    r->unknown = length;
+    r->mark = 0;
+    return r;
+}
+
+void crossnum_cell_set(crossnum_cell *c, int v) {
+    c->value = static_cast<int8_t>(v);
+    for (int d = 0; d < 2; d++) {
+        crossnum_run *r = c->run[d];
+        if (!r) continue;
+        r->version++;
+        r->unknown--;
+        r->remainder -= v;
+        r->free &= ~bit(v);
+        for (crossnum_cell *o : r->cells)
+            if (o != c) o->possible &= ~bit(v);
+    }
+}
+
+void crossnum_cell_clear(crossnum_cell *c) {
+    const int v = c->value;
+    if (v < 1) return;
+    for (int d = 0; d < 2; d++) {
+        crossnum_run *r = c->run[d];
+        if (!r) continue;
+        r->version++;
+        r->unknown++;
+        r->remainder += v;
+        r->free |= bit(v);
+        for (crossnum_cell *o : r->cells) {
+            if (o == c || !(o->allowed & bit(v))) continue;
+            const crossnum_run *other = o->run[1 - d];
+            if (!other || (other->free & bit(v))) o->possible |= bit(v);
+        }
+    }
+    c->value = -1;
+}
+
+void crossnum_board_reset(crossnum_board *b) {
+    for (auto &c : b->cells) {
+        if (!c) continue;
+        c->value = -1;
+        c->possible = c->allowed;
+    }
+    for (auto &r : b->runs) {
+        r->free = ALL_NUMBERS;
+        r->mark = 0;
+        r->remainder = r->sum;
+        r->unknown = r->length;
+        r->version++;
+        r->count_valid = false;
+    }
+}
+
+void crossnum_build_runs(crossnum_board *b) {
+    const int n = b->n;
+    b->runs.clear();
+    for (auto &c : b->cells)
+        if (c) c->run[0] = c->run[1] = nullptr;
+    for (int dir = 1; dir >= 0; dir--) {
+        for (int a = 0; a < n; a++) {
+            int k = 0;
+            while (k < n) {
+                // Across: row a from column k; down: column a from row k.
+                auto at = [&](int j) { return b->cells[static_cast<size_t>(dir ? a * n + j : j * n + a)].get(); };
+                if (!at(k)) {
+                    k++;
+                    continue;
+                }
+                int end = k;
+                while (end < n && at(end)) end++;
+                if (end - k >= 2) {
+                    crossnum_run *r = crossnum_run_new(end - k, dir, 0);
+                    for (int j = k; j < end; j++) {
+                        r->cells[static_cast<size_t>(j - k)] = at(j);
+                        at(j)->run[dir] = r;
+                    }
+                    b->runs.emplace_back(r);
+                }
+                k = end;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The flood of the layout rules: marks every run reachable from r through
+// crossing cells 2, or 4 when two of its uncrossed cells could swap.
+void flood(crossnum_run *r, bool odd_even) {
+    r->mark = 2;
+    int uncrossed[2] = {0, 0};
+    for (size_t k = 0; k < r->cells.size(); k++)
+        if (!r->cells[k]->run[1 - r->direction]) uncrossed[odd_even ? k % 2 : 0]++;
+    if (uncrossed[0] > 1 || uncrossed[1] > 1) r->mark = 4;
+    for (crossnum_cell *c : r->cells) {
+        crossnum_run *other = c->run[1 - r->direction];
+        if (other && other->mark == 0) flood(other, odd_even);
+    }
+}
+
+}  // namespace
+
+bool crossnum_layout_ok(crossnum_board *b) {
+    const int n = b->n;
+    auto clue = [&](int i) { return !b->cells[static_cast<size_t>(i)]; };
+    for (int i = 0; i < n * n; i++) {
+        const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get();
+        if (c) {
+            if (!c->run[0] && !c->run[1]) return false;
+        } else if (i / n < n - 1 && i % n < n - 1 && clue(i + 1) && clue(i + n) && clue(i + n + 1)) {
+            return false;
+        }
+    }
+    for (int k = 1; k < n; k++) {
+        if (clue(k - 1) && clue(k)) return false;
+        if (clue((n - 1) * n + k - 1) && clue((n - 1) * n + k)) return false;
+        if (clue((k - 1) * n) && clue(k * n)) return false;
+        if (clue((k - 1) * n + n - 1) && clue(k * n + n - 1)) return false;
+    }
+    const bool odd_even = b->params->odd_even != 0;
+    if (!b->runs.empty()) flood(b->runs[0].get(), odd_even);
+    int limit = odd_even ? CROSSNUM_MAX_NUMBER - CROSSNUM_MAX_NUMBER % 2 : CROSSNUM_MAX_NUMBER;
+    bool ok = true;
+    for (auto &r : b->runs) {
+        if (ok) {
+            if (r->mark != 2 || r->length > limit)
+                ok = false;
+            else if (b->params->unique && r->length == CROSSNUM_MAX_NUMBER)
+                limit = CROSSNUM_MAX_NUMBER - 1;
+        }
+        r->mark = 0;
+    }
+    return ok;
+}
+
+namespace {
+
+// The range as the rule states it, for any set of numbers up to 20.
+void range_by_rule(int free, int remainder, int k, int *lo_out, int *hi_out) {
+    *lo_out = 0;
+    *hi_out = -1;
+    const int R = remainder;
+    if (k < 1) return;
+    if (k == 1) {
+        if (R >= 1 && R <= 20 && has(free, R)) *lo_out = *hi_out = R;
+        return;
+    }
+    int s = 0, L = 0;
+    for (int v = 1; v <= 20; v++)
+        if (has(free, v)) {
+            if (!s) s = v;
+            L = v;
+        }
+    if (!s) return;
+
+    // The k - 1 largest free numbers leave the least for this cell.
+    int count = 0, smax = 0, smallest = 0;
+    for (int v = L; v >= 1 && count < k - 1; v--)
+        if (has(free, v)) {
+            smax += v;
+            smallest = v;
+            count++;
+        }
+    if (count < k - 1) return;
+    const int d = smallest - 1;
+    if (d <= 0) return;
+    const int64_t m = static_cast<int64_t>(R) - smax;
+    int lo = 0;
+    if (m <= s) {
+        lo = s;
+    } else {
+        for (int64_t v = m; v <= d; v++)
+            if (has(free, static_cast<int>(v))) {
+                lo = static_cast<int>(v);
+                break;
+            }
+        if (!lo) return;
+    }
+
+    // The k - 1 smallest leave the most.
+    count = 0;
+    int smin = 0, largest = 0;
+    for (int v = s; v <= L && count < k - 1; v++)
+        if (has(free, v)) {
+            smin += v;
+            largest = v;
+            count++;
+        }
+    const int e = largest + 1;
+    const int64_t u = static_cast<int64_t>(R) - smin;
+    int hi = 0;
+    if (L <= u) {
+        hi = L;
+    } else if (u < e) {
+        return;
+    } else {
+        for (int64_t v = u; v >= lo; v--)
+            if (has(free, static_cast<int>(v))) {
+                hi = static_cast<int>(v);
+                break;
+            }
+        if (!hi) return;
+    }
+    *lo_out = lo;
+    *hi_out = hi;
+}
+
+// What the range of k unknown cells depends on besides the remainder, for
+// every set of the numbers 1 to 9: the smallest and largest free numbers,
+// the sums of the k - 1 largest and the k - 1 smallest, one less than the
+// smallest of the former and one more than the largest of the latter.
+struct range_parts {
+    int8_t s, L, d, e;  // d = 0 when no range exists whatever the remainder
+    int8_t smax, smin;
+};
+
+const range_parts &parts_of(int free, int k) {
+    static const std::vector<range_parts> table = [] {
+        const int sets = 1 << CROSSNUM_MAX_NUMBER;
+        std::vector<range_parts> t(static_cast<size_t>(sets) * (CROSSNUM_MAX_NUMBER + 1));
+        for (int kk = 2; kk <= CROSSNUM_MAX_NUMBER; kk++)
+            for (int f = 0; f < sets; f++) {
+                range_parts p{};
+                for (int v = 1; v <= CROSSNUM_MAX_NUMBER; v++)
+                    if (f & bit(v)) {
+                        if (!p.s) p.s = static_cast<int8_t>(v);
+                        p.L = static_cast<int8_t>(v);
+                    }
+                int count = 0, sum = 0, smallest = 0;
+                for (int v = p.L; v >= 1 && count < kk - 1; v--)
+                    if (f & bit(v)) {
+                        sum += v;
+                        smallest = v;
+                        count++;
+                    }
+                if (p.s && count == kk - 1 && smallest > 1) {
+                    p.d = static_cast<int8_t>(smallest - 1);
+                    p.smax = static_cast<int8_t>(sum);
+                    count = sum = 0;
+                    int largest = 0;
+                    for (int v = p.s; v <= p.L && count < kk - 1; v++)
+                        if (f & bit(v)) {
+                            sum += v;
+                            largest = v;
+                            count++;
+                        }
+                    p.smin = static_cast<int8_t>(sum);
+                    p.e = static_cast<int8_t>(largest + 1);
+                }
+                t[static_cast<size_t>(kk * sets + f)] = p;
+            }
+        return t;
+    }();
+    return table[static_cast<size_t>(k * (1 << CROSSNUM_MAX_NUMBER) + free)];
+}
+
+}  // namespace
+
+void crossnum_run_range(int free, int remainder, int k, int *lo_out, int *hi_out) {
+    if (free < 0 || free > (1 << CROSSNUM_MAX_NUMBER) - 1 || k > CROSSNUM_MAX_NUMBER) {
+        range_by_rule(free, remainder, k, lo_out, hi_out);
+        return;
+    }
+    *lo_out = 0;
+    *hi_out = -1;
+    if (k < 1) return;
+    const int R = remainder;
+    if (k == 1) {
+        if (R >= 1 && R <= CROSSNUM_MAX_NUMBER && (free & bit(R))) *lo_out = *hi_out = R;
+        return;
+    }
+    // Beyond 45 no k distinct numbers reach the remainder; below 1 none is
+    // small enough.
+    if (R < 1 || R > 45) return;
+    const range_parts &p = parts_of(free, k);
+    if (!p.d) return;
+    const int m = R - p.smax;
+    int lo;
+    if (m <= p.s) {
+        lo = p.s;
+    } else {
+        if (m > p.d) return;
+        const int above = free & ~(bit(m) - 1) & ((1 << p.d) - 1);
+        if (!above) return;
+        lo = __builtin_ctz(static_cast<unsigned>(above)) + 1;
+    }
+    const int u = R - p.smin;
+    int hi;
+    if (p.L <= u) {
+        hi = p.L;
+    } else {
+        if (u < p.e || u < lo) return;
+        const int below = free & ((1 << u) - 1) & ~(bit(lo) - 1);
+        if (!below) return;
+        hi = 32 - __builtin_clz(static_cast<unsigned>(below));
+    }
+    *lo_out = lo;
+    *hi_out = hi;
+}
+
+void crossnum_fill_prepare(crossnum_run *r) {
+    r->todo.clear();
+    r->lo.clear();
+    r->hi.clear();
+    for (crossnum_cell *c : r->cells) {
+        if (c->value >= 0) continue;
+        r->todo.push_back(c);
+        const crossnum_run *x = c->run[1 - r->direction];
+        int a = 1, b = CROSSNUM_MAX_NUMBER;
+        if (x) crossnum_run_range(x->free, x->remainder, x->unknown, &a, &b);
+        r->lo.push_back(a);
+        r->hi.push_back(b);
+    }
+    r->current.assign(r->todo.size(), 0);
+    r->bound.assign(r->todo.size(), 0);
+}
+
+bool crossnum_fill_first(crossnum_run *r, int from) {
+    const int k = static_cast<int>(r->todo.size());
+    int i = from;
+    bool resume = false;
+    while (i < k) {
+        int v, h;
+        if (resume) {
+            v = r->current[static_cast<size_t>(i)] + 1;
+            h = r->bound[static_cast<size_t>(i)];
+        } else {
+            int c;
+            crossnum_run_range(r->free, r->remainder, r->unknown, &c, &h);
+            v = std::max(c, r->lo[static_cast<size_t>(i)]);
+            h = std::min(h, r->hi[static_cast<size_t>(i)]);
+            r->bound[static_cast<size_t>(i)] = h;
+        }
+        crossnum_cell *cell = r->todo[static_cast<size_t>(i)];
+        bool placed = false;
+        for (v = std::max(v, 1); v <= h; v++)
+            if (has(cell->possible, v)) {
+                crossnum_cell_set(cell, v);
+                r->current[static_cast<size_t>(i)] = v;
+                placed = true;
+                break;
+            }
+        if (placed) {
+            i++;
+            resume = false;
+            continue;
+        }
+        if (i == from) return false;
+        i--;
+        crossnum_cell_clear(r->todo[static_cast<size_t>(i)]);
+        resume = true;
+    }
+    return true;
+}
+
+bool crossnum_fill_next(crossnum_run *r) {
+    const int k = static_cast<int>(r->todo.size());
+    for (int i = k - 1; i >= 0; i--) {
+        crossnum_cell *cell = r->todo[static_cast<size_t>(i)];
+        crossnum_cell_clear(cell);
+        for (int v = r->current[static_cast<size_t>(i)] + 1; v <= r->bound[static_cast<size_t>(i)]; v++) {
+            if (!has(cell->possible, v)) continue;
+            crossnum_cell_set(cell, v);
+            r->current[static_cast<size_t>(i)] = v;
+            if (i == k - 1 || crossnum_fill_first(r, i + 1)) return true;
+            crossnum_cell_clear(cell);
+        }
+    }
+    return false;
+}
+
+void crossnum_fill_undo(crossnum_run *r) {
+    for (size_t i = r->todo.size(); i-- > 0;) crossnum_cell_clear(r->todo[i]);
+}
+
+namespace {
+
+// The enumeration of crossnum_fill_first and crossnum_fill_next, for
+// counting only: the same numbers tried at every position in the same
+// order, with the run's own free set, remainder and unknown count kept
+// locally.  Placing a number changes nothing else that the run's
+// enumeration looks at (its cells' crossing limits are fixed when it is
+// prepared), so the cells and crossing runs are left alone.
+struct fill_counter {
+    int allowed[CROSSNUM_MAX_NUMBER];  // each position's possible set within its crossing limits
+    int k;
+    int limit;
+    int count = 0;
+
+    // Counts the completions from position i; false once past the limit.
+    bool from(int i, int free, int remainder) {
+        if (i == k) return ++count <= limit;
+        int lo, hi;
+        crossnum_run_range(free, remainder, k - i, &lo, &hi);
+        const int set = allowed[i] & free;
+        for (int v = std::max(lo, 1); v <= std::min(hi, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++)
+            if ((set & bit(v)) && !from(i + 1, free & ~bit(v), remainder - v)) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+int crossnum_count_fills(crossnum_run *r, int limit) {
+    // The search asks for the same counts again and again between changes
+    // that do not touch the run: the last answer stands while the run and
+    // the crossing runs of its unknown cells are as they were.
+    static thread_local std::vector<unsigned> key;
+    key.clear();
+    key.push_back(r->version);
+    for (const crossnum_cell *c : r->cells) {
+        if (c->value >= 0) continue;
+        const crossnum_run *x = c->run[1 - r->direction];
+        key.push_back(x ? x->version : 0);
+    }
+    if (r->count_valid && key == r->count_key) {
+        if (r->count_found <= r->count_limit) return std::min(r->count_found, limit + 1);
+        if (limit <= r->count_limit) return limit + 1;
+    }
+
+    fill_counter f;
+    f.k = 0;
+    f.limit = limit;
+    for (const crossnum_cell *c : r->cells) {
+        if (c->value >= 0) continue;
+        if (f.k == CROSSNUM_MAX_NUMBER) return 0;  // more unknown cells than numbers
+        const crossnum_run *x = c->run[1 - r->direction];
+        int a = 1, z = CROSSNUM_MAX_NUMBER;
+        if (x) crossnum_run_range(x->free, x->remainder, x->unknown, &a, &z);
+        int span = 0;
+        for (int v = std::max(a, 1); v <= std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++) span |= bit(v);
+        f.allowed[f.k++] = c->possible & span;
+    }
+    if (f.k == 0) {
+        f.count = 1;
+    } else {
+        f.from(0, r->free, r->remainder);
+    }
+    r->count_valid = true;
+    r->count_key = key;
+    r->count_found = f.count;
+    r->count_limit = limit;
+    return f.count;
+}
+
+bool crossnum_sets_repeat(crossnum_board *b) {
+    if (b->set_table.empty()) return false;
+    for (auto &r : b->runs) b->set_table[static_cast<size_t>(r->free & ALL_NUMBERS)] = 0;
+    for (auto &r : b->runs)
+        if (b->set_table[static_cast<size_t>(r->free & ALL_NUMBERS)]++) return true;
+    return false;
+}
+
+void crossnum_write_solution(crossnum_board *b) {
+    const int n = b->n, w = n + 1;
+    b->text.assign(static_cast<size_t>(w) * w + 1, '\\');
+    b->text[0] = 'S';
+    for (int i = 0; i < n * n; i++) {
+        const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get();
+        if (c) b->text[static_cast<size_t>(1 + (i / n + 1) * w + (i % n + 1))] = static_cast<char>('0' + c->value);
+    }
+}
+
+int crossnum_search(crossnum_board *b) {
+    crossnum_run *chosen = nullptr;
+    for (auto &r : b->runs)
+        if (r->mark == 0 && (!chosen || r->unknown < chosen->unknown)) chosen = r.get();
+
+    if (!chosen) {
+        // Every run assigned: a solution, unless two runs share a set.
+        if (b->params->unique && crossnum_sets_repeat(b)) {
+            b->repeats++;
+            return 0;
+        }
+        for (auto &c : b->cells)
+            if (c && c->value >= 1) b->seen[static_cast<size_t>(c->index)] |= bit(c->value);
+        crossnum_write_solution(b);
+        return 1;
+    }
+
+    if (b->stage == 3) {
+        // The run with the fewest assignments.
+        int best = crossnum_count_fills(chosen, 10000);
+        for (auto &r : b->runs) {
+            if (best == 0) break;
+            if (r.get() == chosen || r->mark != 0) continue;
+            const int count = crossnum_count_fills(r.get(), best);
+            if (count < best) {
+                chosen = r.get();
+                best = count;
+            }
+        }
+    }
+
+    crossnum_fill_prepare(chosen);
+    if (chosen->unknown > 0 && !crossnum_fill_first(chosen, 0)) return 0;
+    chosen->mark = 1;
+    int total = 0, result;
+    for (;;) {
+        const int c = crossnum_search(b);
+        b->steps++;
+        if (c >= b->step_budget || b->steps >= b->step_budget) {
+            crossnum_fill_undo(chosen);
+            result = b->step_budget;
+            break;
+        }
+        total += c;
+        if (b->solution_cap == 0 || total <= b->solution_cap) {
+            if (!crossnum_fill_next(chosen)) {
+                result = total;
+                break;
+            }
+            continue;
+        }
+        crossnum_fill_undo(chosen);
+        result = total;
+        break;
+    }
+    chosen->mark = 0;
+    return result;
+}
