@@ -13,6 +13,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &salad,
     &solo,
     &towers,
+    &undead,
     &unequal,
     nullptr,
 };

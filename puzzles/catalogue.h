@@ -14,6 +14,7 @@ extern const puzzle_ops range;
 extern const puzzle_ops salad;
 extern const puzzle_ops solo;
 extern const puzzle_ops towers;
+extern const puzzle_ops undead;
 extern const puzzle_ops unequal;
 
 // Null-terminated, sorted by title (strcmp).
