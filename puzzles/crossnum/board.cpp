@@ -200,10 +200,8 @@ bool crossnum_layout_ok(crossnum_board *b) {
     return ok;
 }
 
-namespace {
-
 // The range as the rule states it, for any set of numbers up to 20.
-void range_by_rule(int free, int remainder, int k, int *lo_out, int *hi_out) {
+void crossnum_run_range_by_rule(int free, int remainder, int k, int *lo_out, int *hi_out) {
     *lo_out = 0;
     *hi_out = -1;
     const int R = remainder;
@@ -272,6 +270,8 @@ void range_by_rule(int free, int remainder, int k, int *lo_out, int *hi_out) {
     *hi_out = hi;
 }
 
+namespace {
+
 // What the range of k unknown cells depends on besides the remainder, for
 // every set of the numbers 1 to 9: the smallest and largest free numbers,
 // the sums of the k - 1 largest and the k - 1 smallest, one less than the
@@ -325,7 +325,7 @@ const range_parts &parts_of(int free, int k) {
 
 void crossnum_run_range(int free, int remainder, int k, int *lo_out, int *hi_out) {
     if (free < 0 || free > (1 << CROSSNUM_MAX_NUMBER) - 1 || k > CROSSNUM_MAX_NUMBER) {
-        range_by_rule(free, remainder, k, lo_out, hi_out);
+        crossnum_run_range_by_rule(free, remainder, k, lo_out, hi_out);
         return;
     }
     *lo_out = 0;

@@ -140,6 +140,9 @@ bool crossnum_layout_ok(crossnum_board *b);
 // The numbers one of k unknown cells of a run can take, given its free
 // numbers and remainder: [*lo, *hi], or lo = 0 and hi = -1 for none.
 void crossnum_run_range(int free, int remainder, int k, int *lo, int *hi);
+// The same range worked out step by step as the rule states it; the one
+// above reads the parts it depends on from a table.
+void crossnum_run_range_by_rule(int free, int remainder, int k, int *lo, int *hi);
 
 // Assignments of one run's unknown cells, in lexicographic order.
 void crossnum_fill_prepare(crossnum_run *r);
