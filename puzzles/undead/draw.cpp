@@ -177,9 +177,14 @@ char *undead_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_v
     }
 
     const bool chosen = ui->chosen != ' ';
-    if (((button == INPUT_RELEASE_PRIMARY && !alt) || (button == INPUT_PRESS_PRIMARY && alt)) && chosen &&
-        !ui->dragged)
+    // The picked key goes in on the release of a tap without a drag, or at
+    // the press itself with the alternate button (no drag can have come
+    // since that press).
+    if (chosen && ((button == INPUT_RELEASE_PRIMARY && !alt && !ui->dragged) ||
+                   (button == INPUT_PRESS_PRIMARY && alt))) {
+        ui->dragged = 0;
         return move_text(ui->chosen == 8 ? 'E' : static_cast<char>(ui->chosen), m);
+    }
     if (button == INPUT_PRESS_PRIMARY) {
         if (!chosen) {
             ui->x = col;

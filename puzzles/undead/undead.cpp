@@ -25,7 +25,7 @@ const int TILE_PREFERRED = 64;
 const int MAX_SQUARES = 54;
 // The work one solve move may do: enumerated combinations, subsets and
 // search nodes.  Every generated game needs a small part of it.
-const long long SOLVE_BUDGET = 20000000;
+const long long SOLVE_BUDGET = 2000000;
 
 const char rules[] =
     "Undead is played on a grid in which some squares hold a diagonal mirror. "
