@@ -66,6 +66,7 @@ crossnum_run *crossnum_run_new(int length, int direction, int sum) {
     r->direction = direction;
     r->unknown = length;
     r->mark = 0;
+    r->slot = 0;
     return r;
 }
 
@@ -78,8 +79,11 @@ void crossnum_cell_set(crossnum_cell *c, int v) {
         r->unknown--;
         r->remainder -= v;
         r->free &= ~bit(v);
-        for (crossnum_cell *o : r->cells)
-            if (o != c) o->possible &= ~bit(v);
+        for (crossnum_cell *o : r->cells) {
+            if (o == c) continue;
+            o->possible &= ~bit(v);
+            if (crossnum_run *x = o->run[1 - d]) x->version++;
+        }
     }
 }
 
@@ -94,8 +98,10 @@ void crossnum_cell_clear(crossnum_cell *c) {
         r->remainder += v;
         r->free |= bit(v);
         for (crossnum_cell *o : r->cells) {
-            if (o == c || !(o->allowed & bit(v))) continue;
-            const crossnum_run *other = o->run[1 - d];
+            if (o == c) continue;
+            crossnum_run *other = o->run[1 - d];
+            if (other) other->version++;
+            if (!(o->allowed & bit(v))) continue;
             if (!other || (other->free & bit(v))) o->possible |= bit(v);
         }
     }
@@ -272,97 +278,70 @@ void crossnum_run_range_by_rule(int free, int remainder, int k, int *lo_out, int
 
 namespace {
 
-// What the range of k unknown cells depends on besides the remainder, for
-// every set of the numbers 1 to 9: the smallest and largest free numbers,
-// the sums of the k - 1 largest and the k - 1 smallest, one less than the
-// smallest of the former and one more than the largest of the latter.
-struct range_parts {
-    int8_t s, L, d, e;  // d = 0 when no range exists whatever the remainder
-    int8_t smax, smin;
-};
+// The ranges of the sets of 1 to 9, looked up: for k from 2 to 9 unknown
+// cells and a remainder from 1 to 45 (outside it no range exists), each
+// row of a set and k worked out by the rule when first asked for.  Two
+// bytes per remainder, low and high, 0 for none.
+const int RANGE_SETS = 1 << CROSSNUM_MAX_NUMBER, RANGE_REMAINDERS = 46;
+uint8_t *range_bounds = nullptr;  // made on first use, kept for the program's life
+uint8_t *range_ready = nullptr;
 
-const range_parts &parts_of(int free, int k) {
-    static const std::vector<range_parts> table = [] {
-        const int sets = 1 << CROSSNUM_MAX_NUMBER;
-        std::vector<range_parts> t(static_cast<size_t>(sets) * (CROSSNUM_MAX_NUMBER + 1));
-        for (int kk = 2; kk <= CROSSNUM_MAX_NUMBER; kk++)
-            for (int f = 0; f < sets; f++) {
-                range_parts p{};
-                for (int v = 1; v <= CROSSNUM_MAX_NUMBER; v++)
-                    if (f & bit(v)) {
-                        if (!p.s) p.s = static_cast<int8_t>(v);
-                        p.L = static_cast<int8_t>(v);
-                    }
-                int count = 0, sum = 0, smallest = 0;
-                for (int v = p.L; v >= 1 && count < kk - 1; v--)
-                    if (f & bit(v)) {
-                        sum += v;
-                        smallest = v;
-                        count++;
-                    }
-                if (p.s && count == kk - 1 && smallest > 1) {
-                    p.d = static_cast<int8_t>(smallest - 1);
-                    p.smax = static_cast<int8_t>(sum);
-                    count = sum = 0;
-                    int largest = 0;
-                    for (int v = p.s; v <= p.L && count < kk - 1; v++)
-                        if (f & bit(v)) {
-                            sum += v;
-                            largest = v;
-                            count++;
-                        }
-                    p.smin = static_cast<int8_t>(sum);
-                    p.e = static_cast<int8_t>(largest + 1);
-                }
-                t[static_cast<size_t>(kk * sets + f)] = p;
-            }
-        return t;
-    }();
-    return table[static_cast<size_t>(k * (1 << CROSSNUM_MAX_NUMBER) + free)];
+__attribute__((noinline)) const uint8_t *range_row_made(int free, int k) {
+    if (!range_bounds) {
+        static std::vector<uint8_t> bounds(static_cast<size_t>(RANGE_SETS) * (CROSSNUM_MAX_NUMBER + 1) *
+                                           RANGE_REMAINDERS * 2),
+            ready(static_cast<size_t>(RANGE_SETS) * (CROSSNUM_MAX_NUMBER + 1));
+        range_bounds = bounds.data();
+        range_ready = ready.data();
+    }
+    const size_t at = static_cast<size_t>(k * RANGE_SETS + free);
+    uint8_t *r = range_bounds + at * RANGE_REMAINDERS * 2;
+    if (!range_ready[at]) {
+        for (int rem = 0; rem < RANGE_REMAINDERS; rem++) {
+            int lo, hi;
+            crossnum_run_range_by_rule(free, rem, k, &lo, &hi);
+            r[2 * rem] = static_cast<uint8_t>(lo);
+            r[2 * rem + 1] = static_cast<uint8_t>(hi < 0 ? 0 : hi);
+        }
+        range_ready[at] = 1;
+    }
+    return r;
+}
+
+inline const uint8_t *range_row(int free, int k) {
+    const size_t at = static_cast<size_t>(k * RANGE_SETS + free);
+    if (range_ready && range_ready[at]) return range_bounds + at * RANGE_REMAINDERS * 2;
+    return range_row_made(free, k);
+}
+
+__attribute__((always_inline)) inline void range_of(int free, int remainder, int k, int *lo_out, int *hi_out) {
+    if (k == 1) {
+        const bool one = remainder >= 1 && remainder <= CROSSNUM_MAX_NUMBER && (free & bit(remainder));
+        *lo_out = one ? remainder : 0;
+        *hi_out = one ? remainder : -1;
+        return;
+    }
+    if (static_cast<unsigned>(free) >= static_cast<unsigned>(RANGE_SETS) || k < 2 || k > CROSSNUM_MAX_NUMBER ||
+        remainder < 1 || remainder > 45) {
+        // Beyond 45 no k distinct numbers reach the remainder, below 1 none
+        // is small enough; other sets and counts take the rule itself.
+        if (static_cast<unsigned>(free) < static_cast<unsigned>(RANGE_SETS) && k >= 2 && k <= CROSSNUM_MAX_NUMBER) {
+            *lo_out = 0;
+            *hi_out = -1;
+        } else {
+            crossnum_run_range_by_rule(free, remainder, k, lo_out, hi_out);
+        }
+        return;
+    }
+    const uint8_t *r = range_row(free, k) + 2 * remainder;
+    *lo_out = r[0];
+    *hi_out = r[0] ? r[1] : -1;
 }
 
 }  // namespace
 
 void crossnum_run_range(int free, int remainder, int k, int *lo_out, int *hi_out) {
-    if (free < 0 || free > (1 << CROSSNUM_MAX_NUMBER) - 1 || k > CROSSNUM_MAX_NUMBER) {
-        crossnum_run_range_by_rule(free, remainder, k, lo_out, hi_out);
-        return;
-    }
-    *lo_out = 0;
-    *hi_out = -1;
-    if (k < 1) return;
-    const int R = remainder;
-    if (k == 1) {
-        if (R >= 1 && R <= CROSSNUM_MAX_NUMBER && (free & bit(R))) *lo_out = *hi_out = R;
-        return;
-    }
-    // Beyond 45 no k distinct numbers reach the remainder; below 1 none is
-    // small enough.
-    if (R < 1 || R > 45) return;
-    const range_parts &p = parts_of(free, k);
-    if (!p.d) return;
-    const int m = R - p.smax;
-    int lo;
-    if (m <= p.s) {
-        lo = p.s;
-    } else {
-        if (m > p.d) return;
-        const int above = free & ~(bit(m) - 1) & ((1 << p.d) - 1);
-        if (!above) return;
-        lo = __builtin_ctz(static_cast<unsigned>(above)) + 1;
-    }
-    const int u = R - p.smin;
-    int hi;
-    if (p.L <= u) {
-        hi = p.L;
-    } else {
-        if (u < p.e || u < lo) return;
-        const int below = free & ((1 << u) - 1) & ~(bit(lo) - 1);
-        if (!below) return;
-        hi = 32 - __builtin_clz(static_cast<unsigned>(below));
-    }
-    *lo_out = lo;
-    *hi_out = hi;
+    range_of(free, remainder, k, lo_out, hi_out);
 }
 
 void crossnum_fill_prepare(crossnum_run *r) {
@@ -374,7 +353,7 @@ void crossnum_fill_prepare(crossnum_run *r) {
         r->todo.push_back(c);
         const crossnum_run *x = c->run[1 - r->direction];
         int a = 1, b = CROSSNUM_MAX_NUMBER;
-        if (x) crossnum_run_range(x->free, x->remainder, x->unknown, &a, &b);
+        if (x) range_of(x->free, x->remainder, x->unknown, &a, &b);
         r->lo.push_back(a);
         r->hi.push_back(b);
     }
@@ -393,7 +372,7 @@ bool crossnum_fill_first(crossnum_run *r, int from) {
             h = r->bound[static_cast<size_t>(i)];
         } else {
             int c;
-            crossnum_run_range(r->free, r->remainder, r->unknown, &c, &h);
+            range_of(r->free, r->remainder, r->unknown, &c, &h);
             v = std::max(c, r->lo[static_cast<size_t>(i)]);
             h = std::min(h, r->hi[static_cast<size_t>(i)]);
             r->bound[static_cast<size_t>(i)] = h;
@@ -458,7 +437,7 @@ struct fill_counter {
     bool from(int i, int free, int remainder) {
         if (i == k) return ++count <= limit;
         int lo, hi;
-        crossnum_run_range(free, remainder, k - i, &lo, &hi);
+        range_of(free, remainder, k - i, &lo, &hi);
         const int set = allowed[i] & free;
         for (int v = std::max(lo, 1); v <= std::min(hi, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++)
             if ((set & bit(v)) && !from(i + 1, free & ~bit(v), remainder - v)) return false;
@@ -470,17 +449,9 @@ struct fill_counter {
 
 int crossnum_count_fills(crossnum_run *r, int limit) {
     // The search asks for the same counts again and again between changes
-    // that do not touch the run: the last answer stands while the run and
-    // the crossing runs of its unknown cells are as they were.
-    static thread_local std::vector<unsigned> key;
-    key.clear();
-    key.push_back(r->version);
-    for (const crossnum_cell *c : r->cells) {
-        if (c->value >= 0) continue;
-        const crossnum_run *x = c->run[1 - r->direction];
-        key.push_back(x ? x->version : 0);
-    }
-    if (r->count_valid && key == r->count_key) {
+    // that do not touch the run: the last answer stands while nothing it
+    // depends on changed.
+    if (r->count_valid && r->version == r->count_version) {
         if (r->count_found <= r->count_limit) return std::min(r->count_found, limit + 1);
         if (limit <= r->count_limit) return limit + 1;
     }
@@ -493,7 +464,7 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
         if (f.k == CROSSNUM_MAX_NUMBER) return 0;  // more unknown cells than numbers
         const crossnum_run *x = c->run[1 - r->direction];
         int a = 1, z = CROSSNUM_MAX_NUMBER;
-        if (x) crossnum_run_range(x->free, x->remainder, x->unknown, &a, &z);
+        if (x) range_of(x->free, x->remainder, x->unknown, &a, &z);
         int span = 0;
         for (int v = std::max(a, 1); v <= std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++) span |= bit(v);
         f.allowed[f.k++] = c->possible & span;
@@ -504,7 +475,7 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
         f.from(0, r->free, r->remainder);
     }
     r->count_valid = true;
-    r->count_key = key;
+    r->count_version = r->version;
     r->count_found = f.count;
     r->count_limit = limit;
     return f.count;
@@ -528,6 +499,39 @@ void crossnum_write_solution(crossnum_board *b) {
     }
 }
 
+namespace {
+
+// The stage-3 choice of run: the first candidate's assignments are
+// counted up to 10000, then every other untouched run in order up to the
+// best count so far, and a run with fewer becomes the choice.  That is the
+// run whose count, held at 10001, is least: the first candidate on a tie
+// with it, else the first in order.  The counts are found here by raising
+// a common limit from 1 until some run stays within it, so that runs with
+// thousands of assignments are not counted through when another has a few.
+crossnum_run *fewest_assignments(crossnum_board *b, crossnum_run *first) {
+    const int cap = 10000;
+    for (int limit = 1;; limit = std::min(cap, 2 * limit + 1)) {
+        const int mine = crossnum_count_fills(first, limit);
+        if (mine == 0) return first;  // none can have fewer
+        int least = mine;
+        crossnum_run *at = nullptr;
+        for (auto &r : b->runs) {
+            if (r.get() == first || r->mark != 0) continue;
+            const int count = crossnum_count_fills(r.get(), limit);
+            if (count < least) {
+                least = count;
+                at = r.get();
+                if (count == 0) return at;
+            }
+        }
+        // A count within the limit is exact, and then no run beyond it can
+        // have fewer; at the cap every count beyond it counts alike.
+        if (least <= limit || limit == cap) return at ? at : first;
+    }
+}
+
+}  // namespace
+
 int crossnum_search(crossnum_board *b) {
     crossnum_run *chosen = nullptr;
     for (auto &r : b->runs)
@@ -545,19 +549,7 @@ int crossnum_search(crossnum_board *b) {
         return 1;
     }
 
-    if (b->stage == 3) {
-        // The run with the fewest assignments.
-        int best = crossnum_count_fills(chosen, 10000);
-        for (auto &r : b->runs) {
-            if (best == 0) break;
-            if (r.get() == chosen || r->mark != 0) continue;
-            const int count = crossnum_count_fills(r.get(), best);
-            if (count < best) {
-                chosen = r.get();
-                best = count;
-            }
-        }
-    }
+    if (b->stage == 3) chosen = fewest_assignments(b, chosen);
 
     crossnum_fill_prepare(chosen);
     if (chosen->unknown > 0 && !crossnum_fill_first(chosen, 0)) return 0;

@@ -90,17 +90,19 @@ struct crossnum_run {
     int direction;   // 1 across, 0 down
     int unknown;     // cells still unknown
     int mark;        // 0 untouched; 1 assigned by the search; 2, 4 the layout's flood
+    int slot;        // its place in the board's list, where the generator needs it
     // One assignment in progress: the unknown cells in run order, with each
     // position's current number, upper bound, and the range its crossing
     // run allows.
     std::vector<crossnum_cell *> todo;
     std::vector<int> current, bound, lo, hi;
-    // Bumped by every change to the run's cells; the last count of its
-    // assignments, valid while neither the run nor the crossing runs of its
-    // unknown cells changed (their versions make up the key).
+    // Bumped by every change that can alter the run's assignments: to its
+    // own cells, or to the runs crossing them (which narrow its cells'
+    // possible sets and limits).  The last count of its assignments stands
+    // while the version it was made at does.
     unsigned version = 0;
     bool count_valid = false;
-    std::vector<unsigned> count_key;
+    unsigned count_version = 0;
     int count_found = 0, count_limit = 0;
 };
 

@@ -405,14 +405,20 @@ std::string crossnum_mutate(crossnum_board *b, rng *rs, const std::vector<int> *
     return b->text;
 }
 
-void crossnum_board_load(crossnum_board *b, const std::string &text) {
+namespace {
+
+// The number at inner index i of an "S" text: 0 to 9 for a white cell.
+int number_in(const crossnum_board *b, const std::string &text, int i) {
     const int n = b->n, w = n + 1;
-    auto number_at = [&](int i) {
-        return static_cast<int>(static_cast<unsigned char>(text[static_cast<size_t>(1 + (i / n + 1) * w + i % n + 1)])) - '0';
-    };
+    return static_cast<int>(static_cast<unsigned char>(text[static_cast<size_t>(1 + (i / n + 1) * w + i % n + 1)])) - '0';
+}
+
+// Makes the board's cells and runs the layout of an "S" text.
+void load_layout(crossnum_board *b, const std::string &text) {
+    const int n = b->n;
     bool changed = false;
     for (int i = 0; i < n * n; i++) {
-        const int v = number_at(i);
+        const int v = number_in(b, text, i);
         const bool white = v >= 0 && v < 21;
         if (white && !cell_at(b, i)) {
             crossnum_cell_new(b, i);
@@ -423,10 +429,16 @@ void crossnum_board_load(crossnum_board *b, const std::string &text) {
         }
     }
     if (changed) crossnum_build_runs(b);
+}
+
+}  // namespace
+
+void crossnum_board_load(crossnum_board *b, const std::string &text) {
+    load_layout(b, text);
     crossnum_board_reset(b);
-    for (int i = 0; i < n * n; i++)
+    for (int i = 0; i < b->n * b->n; i++)
         if (crossnum_cell *c = cell_at(b, i)) {
-            const int v = number_at(i);
+            const int v = number_in(b, text, i);
             if (v >= 1 && v <= CROSSNUM_MAX_NUMBER) crossnum_cell_set(c, v);
         }
     crossnum_set_sums(b);
@@ -444,23 +456,32 @@ int unique_adjusted(const crossnum_board *b, int c) {
 // The stage-1 estimate: the sum over runs of the logarithm of a bound on
 // the run's assignments, from the ranges of the run and its crossing runs.
 float estimate(const crossnum_board *b) {
+    // Each run's range with all numbers free, looked up by its crossing
+    // cells too.
+    std::vector<std::pair<int, int>> ranges(b->runs.size());
+    for (size_t i = 0; i < b->runs.size(); i++) {
+        crossnum_run *r = b->runs[i].get();
+        r->slot = static_cast<int>(i);
+        crossnum_run_range(ALL_NUMBERS, r->sum, r->length, &ranges[i].first, &ranges[i].second);
+    }
     float e = 0.0f;
-    std::vector<int> f;
+    int f[CROSSNUM_MAX_NUMBER + 1];
     for (const auto &r : b->runs) {
-        int lo, hi;
-        crossnum_run_range(ALL_NUMBERS, r->sum, r->length, &lo, &hi);
-        const int width = hi - lo + 1;
-        f.clear();
-        for (const crossnum_cell *c : r->cells) {
-            const crossnum_run *x = c->run[1 - r->direction];
+        const int lo = ranges[static_cast<size_t>(r->slot)].first, hi = ranges[static_cast<size_t>(r->slot)].second;
+        const int width = hi - lo + 1, c = std::min(r->length, static_cast<int>(CROSSNUM_MAX_NUMBER) + 1);
+        for (int k = 0; k < c; k++) {
+            const crossnum_run *x = r->cells[static_cast<size_t>(k)]->run[1 - r->direction];
             int a = 1, z = CROSSNUM_MAX_NUMBER;
-            if (x) crossnum_run_range(ALL_NUMBERS, x->sum, x->length, &a, &z);
-            f.push_back(std::min(hi, z) - std::max(lo, a) + 1);
+            if (x) {
+                a = ranges[static_cast<size_t>(x->slot)].first;
+                z = ranges[static_cast<size_t>(x->slot)].second;
+            }
+            f[k] = std::min(hi, z) - std::max(lo, a) + 1;
         }
-        std::sort(f.begin(), f.end());
+        for (int i = 1; i < c; i++)  // ascending; a handful of values
+            for (int j = i; j > 0 && f[j - 1] > f[j]; j--) std::swap(f[j - 1], f[j]);
         float p = 1.0f;
-        for (int i = 0; i + 1 < r->length; i++)
-            p *= static_cast<float>(std::min(f[static_cast<size_t>(i)], width - i));
+        for (int i = 0; i + 1 < c; i++) p *= static_cast<float>(std::min(f[i], width - i));
         e += std::log(p);
     }
     return e;
@@ -487,7 +508,22 @@ void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *sco
     std::fill(b->seen.begin(), b->seen.end(), 0);
     b->solution_cap = cap;
     b->steps = 0;
-    crossnum_board_load(b, text);
+    // Rating needs the candidate's layout, its sums and (in the unique
+    // variant) each run's set of numbers; the cells are emptied again before
+    // any search, so their numbers are not placed one by one.
+    load_layout(b, text);
+    for (auto &r : b->runs) {
+        int sum = 0, used = 0;
+        for (const crossnum_cell *c : r->cells) {
+            const int v = number_in(b, text, c->index);
+            if (v >= 1 && v <= CROSSNUM_MAX_NUMBER) {
+                sum += v;
+                used |= bit(v);
+            }
+        }
+        r->sum = sum;
+        r->free = ALL_NUMBERS & ~used;
+    }
     bool sets_ok = true;
     if (b->params->unique) {
         b->repeats = 0;
