@@ -50,6 +50,10 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // The smallest grid, so that the monsters are large enough to tell
+    // apart, with two of each kind; drawn twice as large for their round
+    // shapes.
+    {"Undead", {"3x3de", "monsters", "S", 2}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
