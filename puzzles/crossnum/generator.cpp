@@ -225,30 +225,22 @@ std::string crossnum_new_layout(crossnum_board *b, rng *rs) {
             }
         }
         if (CROSSNUM_MAX_NUMBER < n) {
-            for (int row = 0; row < n; row++) {
-                int a = 0;
-                for (int c = 0; c < n; c++) {
-                    if (cell_at(b, row * n + c)) {
-                        a++;
-                    } else {
-                        crossnum_break_run(b, rs, a, row * n + c, true);
-                        a = 0;
+            // Rows first, each left to right, then columns top to bottom:
+            // the stretch before every clue position, and the last one.
+            for (int across = 1; across >= 0; across--)
+                for (int line = 0; line < n; line++) {
+                    int a = 0;
+                    for (int k = 0; k < n; k++) {
+                        const int i = across ? line * n + k : k * n + line;
+                        if (cell_at(b, i)) {
+                            a++;
+                        } else {
+                            crossnum_break_run(b, rs, a, i, across);
+                            a = 0;
+                        }
                     }
+                    crossnum_break_run(b, rs, a, across ? line * n + n : n * n + line, across);
                 }
-                crossnum_break_run(b, rs, a, row * n + n, true);
-            }
-            for (int col = 0; col < n; col++) {
-                int a = 0;
-                for (int r = 0; r < n; r++) {
-                    if (cell_at(b, r * n + col)) {
-                        a++;
-                    } else {
-                        crossnum_break_run(b, rs, a, r * n + col, false);
-                        a = 0;
-                    }
-                }
-                crossnum_break_run(b, rs, a, n * n + col, false);
-            }
         }
         crossnum_build_runs(b);
         if (crossnum_layout_ok(b)) break;

@@ -238,14 +238,10 @@ puzzle_view *undead_view_create(canvas *, const puzzle_state *ps) {
     const size_t edges = 2 * static_cast<size_t>(c->w + c->h);
     v->w = c->w;
     v->h = c->h;
-    v->shown_guess = safe_array<int>(m);
-    std::fill(v->shown_guess, v->shown_guess + m, static_cast<int>(UNDEAD_ANY));
-    v->shown_pencil = safe_array<uint8_t>(m);
-    std::memset(v->shown_pencil, 0, m);
-    v->shown_clue_error = safe_array<uint8_t>(edges);
-    v->shown_clue_done = safe_array<uint8_t>(edges);
-    std::memset(v->shown_clue_error, 0, edges);
-    std::memset(v->shown_clue_done, 0, edges);
+    v->shown_guess = undead_filled<int>(m, UNDEAD_ANY);
+    v->shown_pencil = undead_filled<uint8_t>(m, 0);
+    v->shown_clue_error = undead_filled<uint8_t>(edges, 0);
+    v->shown_clue_done = undead_filled<uint8_t>(edges, 0);
     return V.opaque(v);
 }
 

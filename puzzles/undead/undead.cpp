@@ -536,14 +536,10 @@ undead_state *undead_state_new(undead_common *c) {
     const size_t m = static_cast<size_t>(std::max(c->monsters, 1));
     const size_t edges = 2 * static_cast<size_t>(c->w + c->h);
     s->common = c;
-    s->guess = safe_array<int>(m);
-    std::fill(s->guess, s->guess + m, static_cast<int>(UNDEAD_ANY));
-    s->pencil = safe_array<uint8_t>(m);
-    std::memset(s->pencil, 0, m);
-    s->clue_error = safe_array<uint8_t>(edges);
-    s->clue_done = safe_array<uint8_t>(edges);
-    std::memset(s->clue_error, 0, edges);
-    std::memset(s->clue_done, 0, edges);
+    s->guess = undead_filled<int>(m, UNDEAD_ANY);
+    s->pencil = undead_filled<uint8_t>(m, 0);
+    s->clue_error = undead_filled<uint8_t>(edges, 0);
+    s->clue_done = undead_filled<uint8_t>(edges, 0);
     s->placed_ghosts = s->placed_vampires = s->placed_zombies = 0;
     std::memset(s->count_error, 0, sizeof s->count_error);
     s->solved = s->cheated = 0;

@@ -11,10 +11,12 @@
 #ifndef TESSIVANE_PUZZLES_UNDEAD_UNDEAD_H
 #define TESSIVANE_PUZZLES_UNDEAD_UNDEAD_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/puzzle.h"
+#include "lib/memory.h"
 
 struct rng;
 
@@ -73,6 +75,13 @@ struct undead_state {
     uint8_t count_error[3];
     uint8_t solved, cheated;
 };
+
+// n elements (at least one), every one v: the arrays of positions and views.
+template <class T> T *undead_filled(size_t n, T v) {
+    T *a = static_cast<T *>(safe_malloc_array(n ? n : 1, sizeof(T)));
+    for (size_t i = 0; i < n; i++) a[i] = v;
+    return a;
+}
 
 // Edge numbers: the bordered position of edge i and the direction it
 // looks in (1 up, 2 right, 3 left, 4 down); the edge at (x, y), or -1.
