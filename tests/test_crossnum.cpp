@@ -71,6 +71,11 @@ TEST(CrossNumParams, ParseFormatAndCheck) {
         // Sizes beyond an int are held to its range, never wrapped.
         {"99999999999", "2147483647,9D3", "Grid size must be between 4 and 12"},
         {"-2147483648", "-2147483647,9D3", "Grid size must be between 4 and 12"},
+        // Generation of these can take minutes.
+        {"4,9MD5", "4,9MD5", "Extreme odd/even and unique puzzles need a grid size of at least 5"},
+        {"4,9ND5", "4,9ND5", "Extreme odd/even and unique puzzles need a grid size of at least 5"},
+        {"4,9D5", "4,9D5", nullptr},
+        {"5,9MD5", "5,9MD5", nullptr},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -80,6 +85,12 @@ TEST(CrossNumParams, ParseFormatAndCheck) {
         const char *e = ops.params_check(p, true);
         EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
         ops.params_free(p);
+    }
+    // Typed games of those parameters are read all the same.
+    for (const char *text : {"4,9MD5", "4,9ND5"}) {
+        puzzle_params *q = parse_params(ops, text);
+        EXPECT_EQ(ops.params_check(q, false), nullptr) << text;
+        ops.params_free(q);
     }
     puzzle_params *p = parse_params(ops, "6,9MD4");
     EXPECT_EQ(cp(p)->n, 5);

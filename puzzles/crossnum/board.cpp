@@ -432,10 +432,16 @@ struct fill_counter {
     int k;
     int limit;
     int count = 0;
+    int nodes = 0, node_limit = 0;  // the enumeration gives up past node_limit
+    bool given_up = false;
 
     // Counts the completions from position i; false once past the limit.
     bool from(int i, int free, int remainder) {
         if (i == k) return ++count <= limit;
+        if (++nodes > node_limit) {
+            given_up = true;
+            return false;
+        }
         int lo, hi;
         range_of(free, remainder, k - i, &lo, &hi);
         const int set = allowed[i] & free;
@@ -444,6 +450,50 @@ struct fill_counter {
         return true;
     }
 };
+
+// The number of assignments of k cells, position i from allowed[i] & free,
+// all different, adding up to target: what the enumeration counts, since
+// its ranges only cut off numbers that cannot be completed.  Counted over
+// the sets of numbers used so far, for runs with many assignments.
+int exact_fills(const int *allowed, int k, int free, int target) {
+    static const std::vector<int> sum_of = [] {
+        std::vector<int> t(1 << CROSSNUM_MAX_NUMBER);
+        for (int m = 0; m < (1 << CROSSNUM_MAX_NUMBER); m++)
+            for (int v = 1; v <= CROSSNUM_MAX_NUMBER; v++)
+                if (m & bit(v)) t[static_cast<size_t>(m)] += v;
+        return t;
+    }();
+    const int sets = 1 << CROSSNUM_MAX_NUMBER;
+    int most[CROSSNUM_MAX_NUMBER + 1];
+    most[k] = 0;
+    for (int i = k - 1; i >= 0; i--) {
+        const int set = allowed[i] & free;
+        most[i] = most[i + 1] + (set ? 32 - __builtin_clz(static_cast<unsigned>(set)) : 0);
+    }
+    std::vector<int64_t> ways(static_cast<size_t>(sets), 0), next(static_cast<size_t>(sets), 0);
+    std::vector<int> layer{0}, grown;
+    ways[0] = 1;
+    for (int i = 0; i < k; i++) {
+        grown.clear();
+        const int set = allowed[i] & free;
+        for (const int m : layer) {
+            for (int v = 1; v <= CROSSNUM_MAX_NUMBER; v++) {
+                if (!(set & bit(v)) || (m & bit(v))) continue;
+                const int nm = m | bit(v), sum = sum_of[static_cast<size_t>(nm)];
+                if (sum > target || sum + most[i + 1] < target) continue;
+                if (next[static_cast<size_t>(nm)] == 0) grown.push_back(nm);
+                next[static_cast<size_t>(nm)] += ways[static_cast<size_t>(m)];
+            }
+            ways[static_cast<size_t>(m)] = 0;
+        }
+        ways.swap(next);
+        layer.swap(grown);
+    }
+    int64_t total = 0;
+    for (const int m : layer)
+        if (sum_of[static_cast<size_t>(m)] == target) total += ways[static_cast<size_t>(m)];
+    return total > 1000000000 ? 1000000000 : static_cast<int>(total);
+}
 
 }  // namespace
 
@@ -469,13 +519,21 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
         for (int v = std::max(a, 1); v <= std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++) span |= bit(v);
         f.allowed[f.k++] = c->possible & span;
     }
+    r->count_valid = true;
+    r->count_version = r->version;
     if (f.k == 0) {
         f.count = 1;
     } else {
+        // Going through a few dozen assignments is quicker than counting
+        // over sets; beyond that the count over sets, exact for any limit.
+        f.node_limit = 64 * f.k;
         f.from(0, r->free, r->remainder);
+        if (f.given_up) {
+            r->count_found = exact_fills(f.allowed, f.k, r->free, r->remainder);
+            r->count_limit = INT_MAX;
+            return std::min(r->count_found, limit + 1);
+        }
     }
-    r->count_valid = true;
-    r->count_version = r->version;
     r->count_found = f.count;
     r->count_limit = limit;
     return f.count;

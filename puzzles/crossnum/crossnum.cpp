@@ -130,7 +130,7 @@ puzzle_params *settings_apply(const option_item *items) {
     return P.opaque(p);
 }
 
-const char *params_check(const puzzle_params *pp, bool) {
+const char *params_check(const puzzle_params *pp, bool full) {
     const crossnum_params *p = P(pp);
     if (p->unique) {
         if (p->n < 3 || p->n > 9) return "In unique mode, grid size must be between 4 and 10";
@@ -141,6 +141,12 @@ const char *params_check(const puzzle_params *pp, bool) {
     // number; nothing but 9 is ever written, and nothing else is safe.
     if (p->max_number != CROSSNUM_MAX_NUMBER) return "Largest number must be 9";
     if (p->difficulty < 1 || p->difficulty > 5) return "Unknown difficulty level";
+    // A 3 x 3 inside rarely allows a unique grid as hard as Extreme with
+    // the numbers' parities fixed or every run's set different: the search
+    // for one can go on for minutes.  Games of those parameters can still
+    // be typed in; only generation is refused.
+    if (full && p->n == 3 && p->difficulty == 5 && (p->odd_even || p->unique))
+        return "Extreme odd/even and unique puzzles need a grid size of at least 5";
     return nullptr;
 }
 
