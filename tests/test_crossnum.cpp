@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -635,6 +636,31 @@ TEST(CrossNumGenerator, LayoutsMutationsAndToggles) {
         ops.params_free(p);
     }
     rng_free(r);
+}
+
+// The stage-1 estimate sums single-precision logarithms of products of up
+// to eight numbers from 1 to 9.  The maths library's logf differs between
+// builds (one uses fused multiply-adds); where it rounds every such
+// product's logarithm correctly, as checked against double precision here,
+// every build gives the same sums, and the same games.
+TEST(CrossNumGenerator, EstimateLogarithmsAreCorrectlyRounded) {
+    std::vector<double> products{1};
+    for (int factors = 0; factors < 8; factors++) {
+        const size_t n = products.size();
+        for (size_t i = 0; i < n; i++)
+            for (int f = 2; f <= 9; f++) products.push_back(products[i] * f);
+        std::sort(products.begin(), products.end());
+        products.erase(std::unique(products.begin(), products.end()), products.end());
+    }
+    int checked = 0;
+    for (const double p : products) {
+        const volatile float x = static_cast<float>(p);
+        const float got = std::log(static_cast<float>(x));
+        const float want = static_cast<float>(std::log(static_cast<double>(x)));
+        ASSERT_EQ(got, want) << p;
+        checked++;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(CrossNumGenerator, GamesAreUniqueAndRepeatable) {
