@@ -248,6 +248,118 @@ bool undead_path_pass(const undead_state *s, undead_solver *r) {
 
 namespace {
 
+// The subsets of a kind's open monsters, of the size its total leaves,
+// whose monsters (with those already of that kind) lie within every line's
+// statistics in every segment; their members may be of that kind.  Counts
+// only grow as members join, so a subset already above some highest is cut
+// short, and so is one that the monsters still to come cannot lift to some
+// lowest, or one that could only note monsters noted already.
+struct subset_chooser {
+    int f, entries;
+    std::vector<std::vector<std::pair<int, int>>> touch;  // per member: (entry, passes)
+    std::vector<int> counts, lowest, highest;
+    // Per member i and entry: how many members from i on pass it at all,
+    // and how many twice (a line crosses a square at most once each way, so
+    // never passes a monster more often).
+    std::vector<int> rest_once, rest_twice;
+    int short_of = 0;       // entries below their lowest
+    std::vector<int> chosen;
+    std::vector<uint8_t> noted;
+    int noted_count = 0;
+    undead_solver *solver;
+
+    subset_chooser(int members, int n, undead_solver *r)
+        : f(members), entries(n), touch(static_cast<size_t>(members)), noted(static_cast<size_t>(members), 0),
+          solver(r) {}
+
+    void start() {
+        rest_once.assign(static_cast<size_t>(f + 1) * entries, 0);
+        rest_twice.assign(static_cast<size_t>(f + 1) * entries, 0);
+        for (int i = f - 1; i >= 0; i--) {
+            const size_t here = static_cast<size_t>(i) * entries, next = here + entries;
+            std::copy(&rest_once[next], &rest_once[next + entries], &rest_once[here]);
+            std::copy(&rest_twice[next], &rest_twice[next + entries], &rest_twice[here]);
+            for (const auto &tq : touch[static_cast<size_t>(i)]) {
+                rest_once[here + tq.first]++;
+                if (tq.second >= 2) rest_twice[here + tq.first]++;
+            }
+        }
+        short_of = 0;
+        for (int t = 0; t < entries; t++) short_of += counts[static_cast<size_t>(t)] < lowest[static_cast<size_t>(t)];
+    }
+    bool within_highest() const {
+        for (int t = 0; t < entries; t++)
+            if (counts[static_cast<size_t>(t)] > highest[static_cast<size_t>(t)]) return false;
+        return true;
+    }
+    // Adds member i; false when some count is now above its highest.
+    bool add(int i) {
+        bool ok = true;
+        for (const auto &tq : touch[static_cast<size_t>(i)]) {
+            int &c = counts[static_cast<size_t>(tq.first)];
+            const int low = lowest[static_cast<size_t>(tq.first)];
+            if (c < low && c + tq.second >= low) short_of--;
+            c += tq.second;
+            ok &= c <= highest[static_cast<size_t>(tq.first)];
+        }
+        return ok;
+    }
+    void remove(int i) {
+        for (const auto &tq : touch[static_cast<size_t>(i)]) {
+            int &c = counts[static_cast<size_t>(tq.first)];
+            const int low = lowest[static_cast<size_t>(tq.first)];
+            if (c >= low && c - tq.second < low) short_of++;
+            c -= tq.second;
+        }
+    }
+    // Whether `left` more members from `from` on could still lift every
+    // count to its lowest: at best those passing it twice, then once.
+    bool can_reach(int from, int left) const {
+        const int *once = &rest_once[static_cast<size_t>(from) * entries];
+        const int *twice = &rest_twice[static_cast<size_t>(from) * entries];
+        for (int t = 0; t < entries; t++) {
+            const int need = lowest[static_cast<size_t>(t)] - counts[static_cast<size_t>(t)];
+            if (need <= 0) continue;
+            const int doubles = std::min(left, twice[t]);
+            if (2 * doubles + std::min(left - doubles, once[t] - twice[t]) < need) return false;
+        }
+        return true;
+    }
+    // Whether a subset completed from here could note a member not noted
+    // yet: one already chosen, or one still to come.
+    bool could_learn(int from) const {
+        for (const int i : chosen)
+            if (!noted[static_cast<size_t>(i)]) return true;
+        for (int i = from; i < f; i++)
+            if (!noted[static_cast<size_t>(i)]) return true;
+        return false;
+    }
+    void choose(int from, int left) {
+        if (solver->exhausted || noted_count == f) return;
+        if (!spend(solver)) return;
+        if (left == 0) {
+            if (short_of > 0) return;
+            for (const int i : chosen)
+                if (!noted[static_cast<size_t>(i)]) {
+                    noted[static_cast<size_t>(i)] = 1;
+                    noted_count++;
+                }
+            return;
+        }
+        if (short_of > 0 && !can_reach(from, left)) return;
+        if (!could_learn(from)) return;
+        for (int i = from; i <= f - left; i++) {
+            if (add(i)) {
+                chosen.push_back(i);
+                choose(i + 1, left - 1);
+                chosen.pop_back();
+            }
+            remove(i);
+            if (solver->exhausted || noted_count == f) return;
+        }
+    }
+};
+
 // The counting stage: for each kind, the ways of placing its missing
 // monsters among those that may still be it.
 void counting_stage(const undead_state *s, undead_solver *r) {
@@ -313,51 +425,19 @@ void counting_stage(const undead_state *s, undead_solver *r) {
         }
 
         // Every subset of the open monsters of the missing size whose
-        // counts lie within every line's statistics; counts only grow as
-        // members join, so a subset already above a line's highest is cut
-        // short, and once every open monster is noted nothing is left to
-        // learn.
-        std::vector<int> counts = base, chosen;
-        std::vector<uint8_t> noted(static_cast<size_t>(f), 0);
-        int noted_count = 0;
-        auto within_highest = [&]() {
-            for (size_t t = 0; t < np * 3; t++)
-                if (counts[t] > highest[t]) return false;
-            return true;
-        };
-        auto within_lowest = [&]() {
-            for (size_t t = 0; t < np * 3; t++)
-                if (counts[t] < lowest[t]) return false;
-            return true;
-        };
-        auto add = [&](int i, int sign) {
-            const int *q = &passes[static_cast<size_t>(i) * np * 3];
-            for (size_t t = 0; t < np * 3; t++) counts[t] += sign * q[t];
-        };
-        std::function<void(int, int)> choose = [&](int from, int left) {
-            if (r->exhausted || noted_count == f) return;
-            if (!spend(r)) return;
-            if (left == 0) {
-                if (!within_lowest()) return;
-                for (const int i : chosen)
-                    if (!noted[static_cast<size_t>(i)]) {
-                        noted[static_cast<size_t>(i)] = 1;
-                        noted_count++;
-                    }
-                return;
+        // counts lie within every line's statistics.
+        subset_chooser sc(f, static_cast<int>(np * 3), r);
+        sc.counts = base;
+        sc.lowest = lowest;
+        sc.highest = highest;
+        for (int i = 0; i < f; i++)
+            for (size_t t = 0; t < np * 3; t++) {
+                const int q = passes[static_cast<size_t>(i) * np * 3 + t];
+                if (q) sc.touch[static_cast<size_t>(i)].emplace_back(static_cast<int>(t), q);
             }
-            for (int i = from; i <= f - left; i++) {
-                add(i, 1);
-                if (within_highest()) {
-                    chosen.push_back(i);
-                    choose(i + 1, left - 1);
-                    chosen.pop_back();
-                }
-                add(i, -1);
-                if (r->exhausted || noted_count == f) return;
-            }
-        };
-        if (within_highest()) choose(0, missing);
+        sc.start();
+        if (sc.within_highest()) sc.choose(0, missing);
+        const std::vector<uint8_t> &noted = sc.noted;
         for (int i = 0; i < f; i++)
             if (noted[static_cast<size_t>(i)]) notes[static_cast<size_t>(open[static_cast<size_t>(i)])] |= kind;
     }
