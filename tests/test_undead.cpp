@@ -531,7 +531,7 @@ TEST(UndeadSolver, SolveMoveIsBoundedAndReportsInconsistency) {
     // A typed grid of long lines with many clues, consistent but beyond
     // what the solve may spend on it: it gives up within its bound.
     {
-        const char desc[] = "10,14,6,LuRaLbLeLaL,3,5,-,-,4,3,2,5,4,2,-,3,3,-,1,3,5,1,-,0,4,4,5,3";
+        const char desc[] = "10,14,12,zj,5,5,1,5,6,4,-,4,3,4,5,5,4,6,5,1,5,5,5,5,4,3,4,5";
         puzzle_game g(ops, "6x6", desc);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(g.solve(&error), "(null)");
