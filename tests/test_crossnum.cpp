@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -746,9 +747,11 @@ TEST(CrossNumInterface, PickedNumbersAndTheCursor) {
     EXPECT_EQ(g.at(2, 2, INPUT_RELEASE_PRIMARY), UI_UPDATE_TEXT);
     ASSERT_TRUE(g.apply("P2,2,3"));
     EXPECT_EQ(g.at(2, 2, INPUT_PRESS_SECONDARY), "P2,2,-1");
-    // A tap outside the board drops the number.
+    // A tap outside the board drops the number, however far outside.
     EXPECT_EQ(g.input(1, 1, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
     EXPECT_FALSE(ops.key_lit(g.ui, 8));
+    EXPECT_EQ(g.input(INT_MAX, INT_MIN, INPUT_PRESS_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.input(INT_MIN, 100, INPUT_RELEASE_PRIMARY), "(null)");
 
     // The cursor: a tap shows it, a number key fills the cell and hides
     // it, a tap on its own cell hides it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -684,6 +685,7 @@ TEST(UndeadInterface, PickedMonstersCursorAndEdges) {
     EXPECT_EQ(g.at(5, 2, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
     EXPECT_EQ(g.input(-1000, -1000, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
     EXPECT_EQ(g.input(100000, 100000, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.input(INT_MIN, INT_MAX, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
     EXPECT_EQ(g.at(1, 0, INPUT_RELEASE_PRIMARY), "(null)");
 
     // The cursor: a tap shows it, a key places and hides it; a second tap

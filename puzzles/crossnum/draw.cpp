@@ -1,7 +1,9 @@
 // CrossNum's interface and drawing.  Numbers go in two ways that mix
 // freely: pick a number on the keys and tap squares (a long tap pencils it),
 // or tap a square for the cursor and press a number key.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -111,12 +113,16 @@ char *crossnum_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle
     const int t = V(pv)->tile, n = s->params->n;
     const int b = button & ~INPUT_MOD_MASK;
 
-    const bool on_board = t > 0 && [&] {
-        const int x = (px + t - t / 2) / t - 1, y = (py + t - t / 2) / t - 1;
-        return x >= 0 && x <= n && y >= 0 && y <= n;
-    }();
+    // Divisions truncating toward zero, in 64 bits so that no coordinate
+    // overflows.
+    const auto index = [t](int p) {
+        if (t <= 0) return -1;
+        const int64_t q = (static_cast<int64_t>(p) + t - t / 2) / t - 1;
+        return static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(q, 100000)));
+    };
+    const int x = index(px), y = index(py);
+    const bool on_board = x >= 0 && x <= n && y >= 0 && y <= n;
     if (on_board) {
-        const int x = (px + t - t / 2) / t - 1, y = (py + t - t / 2) / t - 1;
         const bool white = white_at(s, x, y);
         const int i = y * (n + 1) + x;
         if (ui->chosen && ((b == INPUT_RELEASE_PRIMARY && !alt) || (b == INPUT_PRESS_PRIMARY && alt))) {

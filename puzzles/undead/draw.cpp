@@ -125,7 +125,13 @@ char *undead_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_v
 
     // Nothing lies under a point before the tile size is known.
     if (t <= 0) return nullptr;
-    const int col = (px - t / 4 - 1) / t, row = (py - t / 4 - 2) / t - 1;
+    // Divisions truncating toward zero, in 64 bits so that no coordinate
+    // overflows; anything far outside lands far outside.
+    const auto index = [t](int p, int offset) {
+        const int64_t q = (static_cast<int64_t>(p) - offset) / t;
+        return static_cast<int>(std::max<int64_t>(-1000, std::min<int64_t>(q, 100000)));
+    };
+    const int col = index(px, t / 4 + 1), row = index(py, t / 4 + 2) - 1;
     const bool press = button == INPUT_PRESS_PRIMARY || button == INPUT_PRESS_SECONDARY;
     if (col < 1 || col > c->w || row < 1 || row > c->h) {
         if (!press) return nullptr;
