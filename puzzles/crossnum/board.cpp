@@ -495,6 +495,40 @@ int exact_fills(const int *allowed, int k, int free, int target) {
     return total > 1000000000 ? 1000000000 : static_cast<int>(total);
 }
 
+// Counts already made, by what decides them: the cells' allowed sets, the
+// run's free set, remainder and unknown count.  The same run states come
+// back again and again during a search and across candidates; a count
+// depends on nothing else.  A slot holds the count found and the limit it
+// was found under (exact when the count is within it); a clash overwrites.
+struct count_memo {
+    static const int SLOTS = 1 << 14;
+    struct slot {
+        uint64_t a = 0, b = 0;  // the key; b = 0 for an empty slot
+        int found = 0, limit = 0;
+    };
+    std::vector<slot> slots = std::vector<slot>(SLOTS);
+    static bool key_of(const fill_counter &f, int free, int remainder, uint64_t *a, uint64_t *b) {
+        if (remainder < 0 || remainder > 63) return false;
+        uint64_t lo = 0, hi = 0;
+        for (int i = 0; i < f.k; i++) {
+            const uint64_t m = static_cast<uint64_t>(f.allowed[i]) & 511;
+            if (i < 7)
+                lo |= m << (9 * i);
+            else
+                hi |= m << (9 * (i - 7));
+        }
+        hi |= static_cast<uint64_t>(free & 511) << 18 | static_cast<uint64_t>(remainder) << 27 |
+              static_cast<uint64_t>(f.k) << 33 | static_cast<uint64_t>(1) << 40;
+        *a = lo;
+        *b = hi;
+        return true;
+    }
+    slot &at(uint64_t a, uint64_t b) {
+        uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        return slots[static_cast<size_t>((h >> 32) & (SLOTS - 1))];
+    }
+};
+
 }  // namespace
 
 int crossnum_count_fills(crossnum_run *r, int limit) {
@@ -522,21 +556,39 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
     r->count_valid = true;
     r->count_version = r->version;
     if (f.k == 0) {
-        f.count = 1;
-    } else {
-        // Going through a few dozen assignments is quicker than counting
-        // over sets; beyond that the count over sets, exact for any limit.
-        f.node_limit = 64 * f.k;
-        f.from(0, r->free, r->remainder);
-        if (f.given_up) {
-            r->count_found = exact_fills(f.allowed, f.k, r->free, r->remainder);
-            r->count_limit = INT_MAX;
-            return std::min(r->count_found, limit + 1);
+        r->count_found = 1;
+        r->count_limit = limit;
+        return 1;
+    }
+    static thread_local count_memo memo;
+    uint64_t ka, kb;
+    count_memo::slot *slot = nullptr;
+    if (count_memo::key_of(f, r->free, r->remainder, &ka, &kb)) {
+        slot = &memo.at(ka, kb);
+        if (slot->a == ka && slot->b == kb && (slot->found <= slot->limit || limit <= slot->limit)) {
+            r->count_found = slot->found;
+            r->count_limit = slot->limit;
+            return std::min(slot->found, limit + 1);
         }
     }
-    r->count_found = f.count;
-    r->count_limit = limit;
-    return f.count;
+    // Going through a few dozen assignments is quicker than counting over
+    // sets; beyond that the count over sets, exact for any limit.
+    f.node_limit = 64 * f.k;
+    f.from(0, r->free, r->remainder);
+    if (f.given_up) {
+        r->count_found = exact_fills(f.allowed, f.k, r->free, r->remainder);
+        r->count_limit = INT_MAX;
+    } else {
+        r->count_found = f.count;
+        r->count_limit = limit;
+    }
+    if (slot) {
+        slot->a = ka;
+        slot->b = kb;
+        slot->found = r->count_found;
+        slot->limit = r->count_limit;
+    }
+    return std::min(r->count_found, limit + 1);
 }
 
 bool crossnum_sets_repeat(crossnum_board *b) {
