@@ -549,8 +549,10 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
         const crossnum_run *x = c->run[1 - r->direction];
         int a = 1, z = CROSSNUM_MAX_NUMBER;
         if (x) range_of(x->free, x->remainder, x->unknown, &a, &z);
-        int span = 0;
-        for (int v = std::max(a, 1); v <= std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER)); v++) span |= bit(v);
+        // The numbers a to z as a set.
+        a = std::max(a, 1);
+        z = std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER));
+        const int span = a <= z ? ((1 << z) - 1) & ~((1 << (a - 1)) - 1) : 0;
         f.allowed[f.k++] = c->possible & span;
     }
     r->count_valid = true;
