@@ -7,6 +7,7 @@
 extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
+extern const puzzle_ops crossnum;
 extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
@@ -19,6 +20,7 @@ extern const puzzle_ops singles;
 extern const puzzle_ops solo;
 extern const puzzle_ops sticks;
 extern const puzzle_ops towers;
+extern const puzzle_ops undead;
 extern const puzzle_ops unequal;
 extern const puzzle_ops unruly;
 extern const puzzle_ops vorovu;

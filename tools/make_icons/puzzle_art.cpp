@@ -40,12 +40,12 @@ const listed_game listed[] = {
     {"ABCD", {"3x3n3", "icon", "S", 1}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // A smaller grid than the first preset's, so that the numbers read.
+    {"Devavodiro", {"5x5", "icon", "S", 1}},
     // The mines are laid out at the first opening, so there is nothing to
     // solve before it: the middle opened, and three mines at its edge
     // flagged, on a smaller grid than any preset's so that the flags read
     // as flags at the icon's size.
-    // A smaller grid than the first preset's, so that the numbers read.
-    {"Devavodiro", {"5x5", "icon", "S", 1}},
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
@@ -60,15 +60,19 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // The smallest grid, so that the monsters are large enough to tell
+    // apart, with two of each kind; drawn twice as large for their round
+    // shapes.
+    {"Undead", {"3x3de", "monsters", "S", 2}},
     // A track through all but five squares of the first preset's grid:
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
-    // Two slides from the end, in hint mode: the tiles nearly in order and
-    // the next one to slide shown in grey.
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Two slides from the end, in hint mode: the tiles nearly in order and
+    // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
 };
 
