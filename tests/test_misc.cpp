@@ -126,6 +126,33 @@ TEST(Misc, ColourTablesAreNewCopies) {
     safe_free(c);
 }
 
+TEST(Misc, DigitRunsAndGridSizes) {
+    const char *p = "99999999999999x";
+    EXPECT_EQ(digits_read_capped(&p, 100), 101);  // held at cap + 1, never wrapped
+    EXPECT_STREQ(p, "x");
+    EXPECT_EQ(digits_read_capped(&p, 100), 0);  // no digits: nothing read
+    EXPECT_STREQ(p, "x");
+    EXPECT_STREQ(digits_end("12ab"), "ab");
+
+    struct row {
+        const char *text;
+        int w, h;
+        const char *rest;
+    } rows[] = {
+        {"7x12de", 7, 12, "de"},
+        {"9", 9, 9, ""},
+        {"5xq", 5, 0, "q"},
+        {"x3", 0, 3, ""},
+        {"99999999999x1", 2147483647, 1, ""},
+    };
+    for (const row &r : rows) {
+        int w = -1, h = -1;
+        EXPECT_STREQ(grid_size_parse(r.text, &w, &h), r.rest) << r.text;
+        EXPECT_EQ(w, r.w) << r.text;
+        EXPECT_EQ(h, r.h) << r.text;
+    }
+}
+
 TEST(Misc, GridSizeTextAndForm) {
     char *text = grid_size_text(7, 12);
     EXPECT_STREQ(text, "7x12");
