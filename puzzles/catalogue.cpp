@@ -9,12 +9,15 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mathrax,
     &mines,
     &range,
+    &rodovude,
     &salad,
     &solo,
     &towers,
     &unequal,
     &vorovu,
+    &zavedod,
     &zizerar,
+    &zuvi,
     nullptr,
 };
 

@@ -10,12 +10,15 @@ extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
+extern const puzzle_ops rodovude;
 extern const puzzle_ops salad;
 extern const puzzle_ops solo;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 extern const puzzle_ops vorovu;
+extern const puzzle_ops zavedod;
 extern const puzzle_ops zizerar;
+extern const puzzle_ops zuvi;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];
