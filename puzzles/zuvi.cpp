@@ -32,14 +32,6 @@ struct zuvi_params {
     int w, h, diff;
 };
 
-struct zuvi_ui {
-    int x, y;         // the selected cell, -1 when none
-    uint8_t selected;
-    uint8_t pencil;   // the selection is for pencil marks
-    char brush;       // 'T', 'D', 'W', 'E' or 8; ' ' when none
-    uint8_t dragged;  // the first button moved since its last press
-};
-
 struct zuvi_view {
     uint8_t first;    // the next redraw draws everything
     int tile;

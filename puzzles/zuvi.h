@@ -2,8 +2,8 @@
 // four cells; every cell that is not a goal gets an arrow so that the arrows
 // from any cell lead to a goal and no two arrows of one region point the
 // same way.  The puzzle itself is the `zuvi` table (puzzles/catalogue.h);
-// the position record, the position check and the solver are public so
-// that tests can set up positions and look inside.
+// the position and interface records, the position check and the solver
+// are public so that tests can set up positions and look inside.
 #ifndef TESSIVANE_PUZZLES_ZUVI_H
 #define TESSIVANE_PUZZLES_ZUVI_H
 
@@ -34,6 +34,15 @@ struct zuvi_state {
     int *flags;    // per cell
     int *pencil;   // per cell: the directions noted as possible
     uint8_t completed, auto_solved;
+};
+
+// The interface state.
+struct zuvi_ui {
+    int x, y;         // the selected cell, -1 when none
+    uint8_t selected;
+    uint8_t pencil;   // the selection is for pencil marks
+    char brush;       // 'T', 'D', 'W', 'E' or 8; ' ' when none
+    uint8_t dragged;  // the first button moved since its last press
 };
 
 // The position check: clears and sets the checked flags (ZUVI_TO_GOAL only
