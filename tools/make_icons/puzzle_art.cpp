@@ -47,6 +47,9 @@ const listed_game listed[] = {
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
+    // Drawn large, so that the walls, a few pixels thick at any tile size,
+    // leave the regions room to show.
+    {"Rodovude", {"5x5n5", "icon", "S", 3}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
@@ -57,6 +60,10 @@ const listed_game listed[] = {
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // The gaps between regions are a fixed number of pixels: drawn large
+    // the arrows and the goal read, where at the icon's size the walls
+    // fill most of it.
+    {"Zuvi", {"4x4de", "icon", "S", 4}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
