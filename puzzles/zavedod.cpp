@@ -108,6 +108,9 @@ struct fill_solver {
     std::vector<int> seen;      // flood-fill marks: equal to `stamp` when visited
     int stamp = 0;
     std::vector<int> stack, dist, cand, value;
+    std::vector<std::vector<int>> level = std::vector<std::vector<int>>(10);
+    std::vector<int> near;  // equal to near_stamp: within reach of the group in hand
+    int near_stamp = 0;
     bool wrote = false;
 
     fill_solver(int w_, int h_, int *numbers)
@@ -173,21 +176,23 @@ struct fill_solver {
         do {
             seen[q] = stamp;
             stack.push_back(q);
+            count++;
             q = next[q];
         } while (q != g);
-        while (!stack.empty()) {
+        // Squares are counted as they are found.
+        while (count < v && !stack.empty()) {
             const int c = stack.back();
             stack.pop_back();
-            if (++count >= v) return true;
             int nb[4];
             neighbours(w, h, c, nb);
             for (int j : nb) {
                 if (j < 0 || seen[j] == stamp || blocked[j] || (num[j] && num[j] != v)) continue;
                 seen[j] = stamp;
                 stack.push_back(j);
+                count++;
             }
         }
-        return false;
+        return count >= v;
     }
 
     // A group short of its number with a single square to grow into.
@@ -247,26 +252,32 @@ struct fill_solver {
         }
     }
 
-    // Distances from every square to the nearest square of g's group.
-    void distances_from(int g) {
+    // Marks with the stamp every square within distance d of g's group
+    // (the grid's own distance: steps through any squares).
+    void within(int g, int d) {
+        ++stamp;
         stack.clear();
-        std::fill(dist.begin(), dist.end(), -1);
         int q = g;
         do {
+            seen[q] = stamp;
             dist[q] = 0;
             stack.push_back(q);
             q = next[q];
         } while (q != g);
         for (size_t head = 0; head < stack.size(); head++) {
             const int c = stack[head];
+            if (dist[c] == d) continue;
             int nb[4];
             neighbours(w, h, c, nb);
             for (int j : nb)
-                if (j >= 0 && dist[j] < 0) {
+                if (j >= 0 && seen[j] != stamp) {
+                    seen[j] = stamp;
                     dist[j] = dist[c] + 1;
                     stack.push_back(j);
                 }
         }
+        near.assign(seen.begin(), seen.end());
+        near_stamp = stamp;
     }
 
     // A square within reach of a group that the group cannot do without.
@@ -275,15 +286,15 @@ struct fill_solver {
             if (!num[g] || root(g) != g) continue;
             const int v = num[g], d = v - size(g);
             if (d <= 0) continue;
-            distances_from(g);
+            within(g, d);
             for (int i = 0; i < n; i++) {
-                if (num[i] || dist[i] > d) continue;
+                if (num[i] || near[i] != near_stamp) continue;
                 blocked[i] = 1;
                 const bool ok = can_reach(g, v);
                 blocked[i] = 0;
                 if (!ok) {
                     write(i, v);
-                    distances_from(g);
+                    within(g, d);
                 }
             }
         }
@@ -324,16 +335,26 @@ struct fill_solver {
                     for (int c : stack) cand[c] &= ~bit;
             }
         }
-        // Squares within reach of a group of v can hold v.
+        // Squares within reach of a group of v can hold v: a group's squares
+        // start at its size, and each step away adds one, up to v.
         for (int v = 1; v <= 9; v++) {
-            for (int i = 0; i < n; i++) value[i] = num[i] == v ? size(i) : v + 1;
+            for (std::vector<int> &b : level) b.clear();
+            for (int i = 0; i < n; i++) {
+                value[i] = v + 1;
+                if (num[i] != v) continue;
+                value[i] = size(i);
+                if (value[i] < v) level[value[i]].push_back(i);
+            }
             for (int k = 2; k <= v; k++)
-                for (int i = 0; i < n; i++) {
+                for (int i : level[k - 1]) {
                     if (value[i] != k - 1) continue;
                     int nb[4];
                     neighbours(w, h, i, nb);
                     for (int j : nb)
-                        if (j >= 0 && value[j] > k) value[j] = k;
+                        if (j >= 0 && value[j] > k) {
+                            value[j] = k;
+                            if (k < v) level[k].push_back(j);
+                        }
                 }
             for (int i = 0; i < n; i++)
                 if (value[i] <= v) cand[i] |= 1 << (v - 1);
