@@ -379,6 +379,19 @@ puzzle_params *settings_apply(const option_item *items) {
     return params_new(value(0), value(1), value(2));
 }
 
+// The generator draws divisions until the solver finishes one from its
+// full set of clues.  With small regions the chance of that falls steeply
+// with the number of regions: past these counts a game takes minutes to
+// hours on average, so such a size is not offered for generation.
+int max_regions(int k) {
+    switch (k) {
+    case 3: return 40;
+    case 4: return 44;
+    case 5: return 45;
+    }
+    return MAX_SIDE * MAX_SIDE;
+}
+
 const char *params_check(const puzzle_params *pp, bool full) {
     const rodovude_params *p = P(pp);
     if (p->k <= 0) return "Region size must be at least one";
@@ -390,6 +403,7 @@ const char *params_check(const puzzle_params *pp, bool full) {
     if (full && p->k == p->w * p->h) return "Region size must be less than the grid area";
     if (full && p->k == 2 && p->w != 1 && p->h != 1)
         return "Region size can't be two unless width or height is one";
+    if (full && p->w * p->h / p->k > max_regions(p->k)) return "Grid is too large for this region size";
     return nullptr;
 }
 

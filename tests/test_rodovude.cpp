@@ -59,6 +59,17 @@ TEST(RodovudeParams, ParseFormatAndCheck) {
         {"3x3n9", "3x3n9", nullptr, "Region size must be less than the grid area"},
         {"1x1n1", "1x1n1", nullptr, "Region size must be less than the grid area"},
         {"16x16n3", "16x16n3", "Region size must divide grid area", "Region size must divide grid area"},
+        // Small regions in numbers that the generator cannot finish in
+        // reasonable time; a described game of that size still loads.
+        {"16x16n4", "16x16n4", nullptr, "Grid is too large for this region size"},
+        {"8x15n3", "8x15n3", nullptr, nullptr},
+        {"9x14n3", "9x14n3", nullptr, "Grid is too large for this region size"},
+        {"11x16n4", "11x16n4", nullptr, nullptr},
+        {"12x15n4", "12x15n4", nullptr, "Grid is too large for this region size"},
+        {"15x15n5", "15x15n5", nullptr, nullptr},
+        {"16x15n5", "16x15n5", nullptr, "Grid is too large for this region size"},
+        {"16x15n6", "16x15n6", nullptr, nullptr},
+        {"16x16n1", "16x16n1", nullptr, nullptr},
         {"5x5n0", "5x5n0", "Region size must be at least one", "Region size must be at least one"},
         {"0x5n1", "0x5n1", "Width must be at least one", "Width must be at least one"},
         {"5x0n1", "5x0n1", "Height must be at least one", "Height must be at least one"},
