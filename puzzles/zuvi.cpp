@@ -939,31 +939,18 @@ void draw_arrow(canvas *cv, int a, int b, double s, int dir, int colour) {
         canvas_thick_line(cv, thick, static_cast<float>(x1), static_cast<float>(y1),
                           static_cast<float>(x2), static_cast<float>(y2), colour);
     };
-    const int bs = static_cast<int>(b - s), be = static_cast<int>(b + s);
-    const int as = static_cast<int>(a - s), ae = static_cast<int>(a + s);
-    const int ar = static_cast<int>(a - r), ar2 = static_cast<int>(a + r);
-    const int br = static_cast<int>(b - r), br2 = static_cast<int>(b + r);
-    switch (dir) {
-    case ZUVI_NORTH:
-        line(a, bs, a, be);
-        line(a, bs, ar, b);
-        line(a, bs, ar2, b);
-        break;
-    case ZUVI_SOUTH:
-        line(a, bs, a, be);
-        line(a, be, ar, b);
-        line(a, be, ar2, b);
-        break;
-    case ZUVI_WEST:
-        line(as, b, ae, b);
-        line(a, br, as, b);
-        line(a, br2, as, b);
-        break;
-    case ZUVI_EAST:
-        line(as, b, ae, b);
-        line(a, br, ae, b);
-        line(a, br2, ae, b);
-        break;
+    if (dir == ZUVI_NORTH || dir == ZUVI_SOUTH) {
+        const int top = static_cast<int>(b - s), bottom = static_cast<int>(b + s);
+        const int tip = dir == ZUVI_NORTH ? top : bottom;
+        line(a, top, a, bottom);
+        line(a, tip, static_cast<int>(a - r), b);
+        line(a, tip, static_cast<int>(a + r), b);
+    } else {
+        const int left = static_cast<int>(a - s), right = static_cast<int>(a + s);
+        const int tip = dir == ZUVI_WEST ? left : right;
+        line(left, b, right, b);
+        line(a, static_cast<int>(b - r), tip, b);
+        line(a, static_cast<int>(b + r), tip, b);
     }
 }
 
