@@ -14,6 +14,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mosaic,
     &range,
     &ravad,
+    &rodovude,
     &salad,
     &singles,
     &solo,
@@ -24,7 +25,9 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &unruly,
     &vorovu,
     &vudovevu,
+    &zavedod,
     &zizerar,
+    &zuvi,
     nullptr,
 };
 

@@ -15,6 +15,7 @@ extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
+extern const puzzle_ops rodovude;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
 extern const puzzle_ops solo;
@@ -25,7 +26,9 @@ extern const puzzle_ops unequal;
 extern const puzzle_ops unruly;
 extern const puzzle_ops vorovu;
 extern const puzzle_ops vudovevu;
+extern const puzzle_ops zavedod;
 extern const puzzle_ops zizerar;
+extern const puzzle_ops zuvi;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];

@@ -51,6 +51,9 @@ const listed_game listed[] = {
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
     {"Ravad", {"6x6de", "icon", "S", 2}},
+    // Drawn large, so that the walls, a few pixels thick at any tile size,
+    // leave the regions room to show.
+    {"Rodovude", {"5x5n5", "icon", "S", 3}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
@@ -74,6 +77,10 @@ const listed_game listed[] = {
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // The gaps between regions are a fixed number of pixels: drawn large
+    // the arrows and the goal read, where at the icon's size the walls
+    // fill most of it.
+    {"Zuvi", {"4x4de", "icon", "S", 4}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
