@@ -5,6 +5,7 @@
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &boats,
+    &bricks,
     &clusters,
     &devavodiro,
     &keen,
