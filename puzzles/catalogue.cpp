@@ -7,6 +7,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &boats,
     &bricks,
     &clusters,
+    &creek,
     &devavodiro,
     &keen,
     &mathrax,

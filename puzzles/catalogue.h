@@ -8,6 +8,7 @@ extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
 extern const puzzle_ops bricks;
 extern const puzzle_ops clusters;
+extern const puzzle_ops creek;
 extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
