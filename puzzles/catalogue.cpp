@@ -13,6 +13,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mathrax,
     &mines,
     &mosaic,
+    &pattern,
     &range,
     &ravad,
     &salad,

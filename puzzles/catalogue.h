@@ -14,6 +14,7 @@ extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;
+extern const puzzle_ops pattern;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops salad;

@@ -20,7 +20,6 @@ namespace {
 
 const puzzle_ops &ops = bricks;
 
-const bricks_state *bs(const puzzle_state *s) { return reinterpret_cast<const bricks_state *>(s); }
 
 // ---------------------------------------------------------------------------
 // The solver and generator as plainly as they can be written: a full check
