@@ -93,12 +93,6 @@ void lay_out(int w, int h, int *cells) {
     }
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -574,9 +568,9 @@ bool known_difficulty(int d) { return d >= EASY && d <= TRICKY; }
 
 char *params_format(const puzzle_params *pp, bool full) {
     const bricks_params *p = P(pp);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%dx%d", p->w, p->h);
-    std::string out = buf;
+    char *size = grid_size_text(p->w, p->h);
+    std::string out = size;
+    safe_free(size);
     if (full) {
         // An unknown difficulty reads back as one from the bare "d".
         out += 'd';
@@ -587,12 +581,9 @@ char *params_format(const puzzle_params *pp, bool full) {
 
 option_item *settings_form(const puzzle_params *pp) {
     const bricks_params *p = P(pp);
-    option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    option_item *items = grid_size_form(p->w, p->h, 1);
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Tricky"),
                 known_difficulty(p->difficulty) ? p->difficulty : EASY};
-    items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 
@@ -964,12 +955,8 @@ void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *pp, int tile)
 }
 
 float *colour_table(void *, int *n) {
-    static const float rgb[NCOLOURS][3] = {
-        {1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}};
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    static const float grey[NCOLOURS] = {1.0f, 0.5f, 0.0f};
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

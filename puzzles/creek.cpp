@@ -69,12 +69,6 @@ constexpr record_cast<creek_state, puzzle_state> S;
 constexpr record_cast<creek_ui, puzzle_ui> U;
 constexpr record_cast<creek_view, puzzle_view> V;
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 // The squares around corner (cx, cy) that lie on the grid, in the order up
 // left, down left, down right, up right; returns how many.
 int squares_around(int w, int h, int cx, int cy, int out[4]) {
@@ -565,9 +559,9 @@ bool known_difficulty(int d) { return d >= EASY && d <= HARD; }
 
 char *params_format(const puzzle_params *pp, bool full) {
     const creek_params *p = P(pp);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%dx%d", p->w, p->h);
-    std::string out = buf;
+    char *size = grid_size_text(p->w, p->h);
+    std::string out = size;
+    safe_free(size);
     if (full && known_difficulty(p->difficulty)) {
         out += 'd';
         out += DIFFICULTY_LETTERS[p->difficulty];
@@ -577,12 +571,9 @@ char *params_format(const puzzle_params *pp, bool full) {
 
 option_item *settings_form(const puzzle_params *pp) {
     const creek_params *p = P(pp);
-    option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    option_item *items = grid_size_form(p->w, p->h, 1);
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Tricky:Hard"),
                 known_difficulty(p->difficulty) ? p->difficulty : TRICKY};
-    items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;
 }
 
@@ -1094,14 +1085,8 @@ void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
 void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) { V(pv)->t = tile; }
 
 float *colour_table(void *, int *n) {
-    static const float rgb[NCOLOURS][3] = {
-        {1.0f, 1.0f, 1.0f},    {0.9f, 0.9f, 0.9f}, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f},
-        {0.5f, 0.5f, 0.5f},    {0.75f, 0.75f, 0.75f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f},
-    };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
-    *n = NCOLOURS;
-    return colours;
+    static const float grey[NCOLOURS] = {1.0f, 0.9f, 0.25f, 0.0f, 0.5f, 0.75f, 0.0f, 1.0f};
+    return colour_table_greys(grey, NCOLOURS, n);
 }
 
 puzzle_view *view_create(canvas *, const puzzle_state *ps) {

@@ -55,12 +55,6 @@ constexpr record_cast<pattern_view, puzzle_view> V;
 // The solver's coding of a square.
 enum { GRID_UNKNOWN = 0, GRID_BLACK = 1, GRID_WHITE = 2 };
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 }  // namespace
 
 int pattern_runs(int *out, const unsigned char *squares, int len, int stride) {
@@ -314,18 +308,10 @@ void params_parse(puzzle_params *pp, const char *text) {
     p->h = *s == 'x' ? decimal_value(s + 1) : p->w;
 }
 
-char *params_format(const puzzle_params *pp, bool) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%dx%d", P(pp)->w, P(pp)->h);
-    return dup_string(buf);
-}
+char *params_format(const puzzle_params *pp, bool) { return grid_size_text(P(pp)->w, P(pp)->h); }
 
 option_item *settings_form(const puzzle_params *pp) {
-    option_item *items = safe_array<option_item>(3);
-    items[0] = {"Width", OPT_TEXT, format_int(P(pp)->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(P(pp)->h), 0};
-    items[2] = {nullptr, OPT_END, nullptr, 0};
-    return items;
+    return grid_size_form(P(pp)->w, P(pp)->h);
 }
 
 puzzle_params *settings_apply(const option_item *items) {
@@ -585,10 +571,9 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     if (letter != 'F' && letter != 'E' && letter != 'U') return nullptr;
     const char *p = move + 1;
     int v[4];
-    for (int k = 0; k < 4; k++) {
-        if (k > 0 && *p++ != ',') return nullptr;
-        if (!decimal_read(&p, &v[k]) || v[k] < 0) return nullptr;
-    }
+    if (!decimal_read_list(p, v, 4)) return nullptr;
+    for (int k : v)
+        if (k < 0) return nullptr;
     const int x = v[0], y = v[1], rw = v[2], rh = v[3];
     if (rw > w - x || rh > h - y) return nullptr;
     pattern_state *s = state_dup(s0);
@@ -771,16 +756,11 @@ void size_for_tile(const puzzle_params *pp, int tile, int *w, int *h) {
 void view_set_tile(canvas *, puzzle_view *pv, const puzzle_params *, int tile) { V(pv)->t = tile; }
 
 float *colour_table(void *host, int *n) {
-    static const float rgb[NCOLOURS][3] = {
-        {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
-        {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f}, {0.25f, 0.25f, 0.25f},
-        {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-    };
-    float *colours = safe_array<float>(3 * NCOLOURS);
-    std::memcpy(colours, rgb, sizeof rgb);
+    static const float grey[NCOLOURS] = {1.0f, 1.0f, 0.0f, 0.0f, 0.7f, 0.25f, 0.5f, 0.5f, 0.5f};
+    float *colours = colour_table_greys(grey, NCOLOURS, n);
+    // The host's background, with full red.
     defaultBackgroundColour(host, colours + 3 * COL_BACKGROUND);
     colours[3 * COL_BACKGROUND] = 1.0f;
-    *n = NCOLOURS;
     return colours;
 }
 
