@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "puzzles/creek.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
+#include "tests/game_ref.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -308,6 +310,473 @@ TEST(CreekGenerate, SameGamesAsThePlainSolver) {
             EXPECT_EQ(generate_desc(ops, params.c_str(), seed.c_str()),
                       plain_generate(r.w, r.h, r.level, seed.c_str()));
         }
+}
+
+// ---------------------------------------------------------------------------
+// Fixtures
+
+const int T = 32;
+
+struct creek_game : played_game {
+    creek_game(const char *params, const char *desc, int tile = T)
+        : played_game(creek, params, desc, tile) {}
+    const creek_state *st() const { return reinterpret_cast<const creek_state *>(s); }
+    int w() const { return st()->w; }
+    int square(int x, int y) const { return st()->squares[y * w() + x]; }
+    int error(int cx, int cy) const { return st()->errors[cy * (w() + 1) + cx]; }
+    // Input at the centre of square (x, y).
+    std::string on(int x, int y, int button) {
+        return input(tile * (x + 1) + tile / 2, tile * (y + 1) + tile / 2, button);
+    }
+};
+
+// A description without clues for a w x h grid.
+std::string no_clues(int w, int h) {
+    std::string d;
+    for (int n = (w + 1) * (h + 1); n > 0; n -= 26) d += static_cast<char>('a' + std::min(n, 26) - 1);
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+TEST(CreekParams, ParseFormatAndCheck) {
+    struct row {
+        const char *text, *full, *error;
+    };
+    const row rows[] = {
+        {"3x3", "3x3dt", nullptr},
+        {"8", "8x8dt", nullptr},
+        {"8x8dq", "8x8dt", nullptr},  // an unknown letter keeps the difficulty
+        {"6x6de", "6x6de", nullptr},
+        {"10x10dh", "10x10dh", nullptr},
+        {"12x12dt", "12x12dt", nullptr},
+        {"2x5", "2x5dt", "Width and height must both be at least three"},
+        {"5x2", "5x2dt", "Width and height must both be at least three"},
+        {"13x5", "13x5dt", "Width and height must both be at most 12"},
+        {"5x99999999999", "5x2147483647dt", "Width and height must both be at most 12"},
+        {"11x11dh", "11x11dh", "Width and height for a hard puzzle should be at most 10"},
+        {"4x11dh", "4x11dh", "Width and height for a hard puzzle should be at most 10"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        puzzle_params *p = parse_params(ops, r.text);
+        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
+        const char *e = ops.params_check(p, true);
+        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
+        ops.params_free(p);
+    }
+    const char *titles[] = {"6x6, Easy", "6x6, Tricky", "8x8, Tricky", "8x8, Hard", "10x10, Tricky",
+                            "10x10, Hard"};
+    for (int i = 0; i < 6; i++) {
+        char *title = nullptr;
+        puzzle_params *p = nullptr;
+        ASSERT_TRUE(ops.preset_at(i, &title, &p));
+        EXPECT_STREQ(title, titles[i]);
+        safe_free(title);
+        ops.params_free(p);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+TEST(CreekDesc, CheckAndRead) {
+    struct row {
+        const char *desc, *error;
+    };
+    const std::string huge(100000, 'z');
+    const row rows[] = {
+        {"p", nullptr},            // 16 corners of a 3 x 3 grid
+        {"4o", nullptr},
+        {"a0b1c2d3b", nullptr},
+        {"o", "Not enough data to fill grid"},
+        {"", "Not enough data to fill grid"},
+        {"q", "Too much data to fit in grid"},
+        {huge.c_str(), "Too much data to fit in grid"},
+        {"5o", "Invalid character in game description"},
+        {"Ao", "Invalid character in game description"},
+        {"o-a", "Invalid character in game description"},
+    };
+    puzzle_params *p = parse_params(ops, "3x3");
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::string(r.desc).substr(0, 20));
+        const char *e = ops.desc_check(p, r.desc);
+        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
+    }
+    ops.params_free(p);
+
+    creek_game g("3x3", "a0b1c2d3b");
+    const int8_t want[16] = {-1, 0, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, -1, 3, -1, -1};
+    EXPECT_EQ(std::vector<int8_t>(g.st()->clues->clues, g.st()->clues->clues + 16),
+              std::vector<int8_t>(want, want + 16));
+    // The reader never writes past the last corner, whatever follows.
+    puzzle_params *q = parse_params(ops, "3x3");
+    puzzle_state *s = ops.state_create(nullptr, q, "o4444zz4");
+    EXPECT_EQ(reinterpret_cast<const creek_state *>(s)->clues->clues[15], 4);
+    ops.state_free(s);
+    ops.params_free(q);
+}
+
+// ---------------------------------------------------------------------------
+// Moves and error marks
+
+TEST(CreekMoves, ItemsApplyOrRefuseTheWholeMove) {
+    struct row {
+        const char *move;
+        bool applies;
+    };
+    const row rows[] = {
+        {"B0,0", true},         {"W1,2;B0,0", true},  {"C2,2", true},   {"B0,0;", true},
+        {"S", true},            {"S;W0,0;B1,0", true}, {"", true},
+        {"X0,0", false},        {"B0", false},        {"B0,", false},   {"B-1,0", false},
+        {"B3,0", false},        {"B0,3", false},      {"B0,0x", false}, {"B0,0;;", false},
+        {"S0", false},          {"B99999999999,0", false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.move);
+        creek_game g("3x3", "p");
+        EXPECT_EQ(g.play(r.move), r.applies);
+    }
+    creek_game g("3x3", "p");
+    ASSERT_TRUE(g.play("W1,2;B0,0"));
+    EXPECT_EQ(g.square(1, 2), CREEK_WHITE);
+    EXPECT_EQ(g.square(0, 0), CREEK_BLACK);
+    ASSERT_TRUE(g.play("C0,0"));
+    EXPECT_EQ(g.square(0, 0), CREEK_UNDECIDED);
+}
+
+TEST(CreekMoves, ErrorMarksFollowEveryMove) {
+    // A 0 on the top border breaks once one of its two squares is black.
+    {
+        creek_game g("3x3", "a0n");
+        ASSERT_TRUE(g.play("W0,0"));
+        EXPECT_EQ(g.error(1, 0), 0);
+        ASSERT_TRUE(g.play("B1,0"));
+        EXPECT_EQ(g.error(1, 0), CREEK_BROKEN_CLUE);
+    }
+    // A 2 at a grid corner, which touches one square, is broken at once.
+    {
+        creek_game g("3x3", "2o");
+        ASSERT_TRUE(g.play(""));
+        EXPECT_EQ(g.error(0, 0), CREEK_BROKEN_CLUE);
+    }
+    // The white squares carry no mark while undecided squares can still
+    // join them; once a black square cuts them apart, every one does.
+    {
+        creek_game g("3x3", "p");
+        ASSERT_TRUE(g.play("W0,0;W2,0;B1,0"));
+        EXPECT_EQ(g.error(0, 0), 0);
+        ASSERT_TRUE(g.play("B0,1;B1,1;B2,1"));
+        EXPECT_EQ(g.error(0, 0), CREEK_CUT_OFF);
+        EXPECT_EQ(g.error(2, 0), CREEK_CUT_OFF);
+        ASSERT_TRUE(g.play("C1,0"));
+        EXPECT_EQ(g.error(0, 0), 0);
+    }
+    // Completed only with every square decided and no mark anywhere.
+    {
+        creek_game g("3x3", "1o");
+        ASSERT_TRUE(g.play("B0,0;W1,0;W2,0;W0,1;W1,1;W2,1;W0,2;W1,2"));
+        EXPECT_EQ(ops.outcome(g.s), 0);
+        ASSERT_TRUE(g.play("W2,2"));
+        EXPECT_EQ(ops.outcome(g.s), 1);
+        ASSERT_TRUE(g.play("W0,0"));
+        EXPECT_EQ(ops.outcome(g.s), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The connectivity test
+
+TEST(CreekConnected, TheModesReadTheCluesMoreAndMore) {
+    const int8_t W = CREEK_WHITE, B = CREEK_BLACK, U = CREEK_UNDECIDED;
+    int uf[9];
+    std::vector<int8_t> clues(16, -1);
+    // No white square: connected in every mode.
+    const int8_t none[9] = {U, U, U, U, U, U, U, U, U};
+    for (int mode = 0; mode < 3; mode++) EXPECT_TRUE(creek_connected(3, 3, uf, none, clues.data(), mode));
+
+    // A 3 at corner (1, 1) keeps (0, 0) from both its neighbours.
+    const int8_t two[9] = {W, W, U, U, U, U, U, U, U};
+    clues[1 * 4 + 1] = 3;
+    EXPECT_TRUE(creek_connected(3, 3, uf, two, clues.data(), 0));
+    EXPECT_FALSE(creek_connected(3, 3, uf, two, clues.data(), 1));
+    clues[1 * 4 + 1] = -1;
+
+    // A 1 on the border keeps the two squares beside it apart; away from
+    // the border it does not.
+    const int8_t walled[9] = {W, W, U, B, U, U, U, U, U};
+    clues[0 * 4 + 1] = 1;
+    EXPECT_TRUE(creek_connected(3, 3, uf, walled, clues.data(), 0));
+    EXPECT_FALSE(creek_connected(3, 3, uf, walled, clues.data(), 1));
+    clues[0 * 4 + 1] = -1;
+    clues[1 * 4 + 1] = 1;
+    EXPECT_TRUE(creek_connected(3, 3, uf, walled, clues.data(), 1));
+    clues[1 * 4 + 1] = -1;
+
+    // Mode 2: the 0 at the bottom-right corner needs (2, 2) white, which
+    // the black squares cut off from the first white square.
+    const int8_t cut[9] = {W, U, U, U, U, B, U, B, U};
+    clues[3 * 4 + 3] = 0;
+    EXPECT_TRUE(creek_connected(3, 3, uf, cut, clues.data(), 1));
+    EXPECT_FALSE(creek_connected(3, 3, uf, cut, clues.data(), 2));
+}
+
+// ---------------------------------------------------------------------------
+// Solving
+
+TEST(CreekSolve, GeneratedGamesAndTypedOnes) {
+    for (const char *params : {"6x6de", "6x6dt", "5x5dh"}) {
+        SCOPED_TRACE(params);
+        const std::string desc = generate_desc(ops, params, "solve");
+        creek_game g(params, desc.c_str());
+        const char *error = nullptr;
+        const std::string m = g.solve(&error);
+        ASSERT_EQ(error, nullptr);
+        // Every square is listed.
+        EXPECT_EQ(std::count(m.begin(), m.end(), ';'), g.w() * g.st()->h);
+        ASSERT_TRUE(g.play(m));
+        EXPECT_EQ(ops.outcome(g.s), 1);
+        g.redraw();
+        EXPECT_EQ(g.status(), "Auto-solved.");
+        // Squares already right are left out of a solve move from them.
+        char *again = ops.solve_move(g.s, g.s, nullptr, &error);
+        EXPECT_STREQ(again, "S");
+        safe_free(again);
+    }
+    const struct {
+        const char *params, *desc, *error;
+    } typed[] = {
+        {"3x3", "4o", "This puzzle is not self-consistent"},
+        {"3x3", "p", "Unable to find a unique solution for this puzzle"},
+    };
+    for (const auto &t : typed) {
+        creek_game g(t.params, t.desc);
+        const char *error = nullptr;
+        EXPECT_EQ(g.solve(&error), "(null)");
+        EXPECT_STREQ(error, t.error);
+    }
+    // A bare solve item does not make an unfinished grid look solved.
+    creek_game g("3x3", "p");
+    ASSERT_TRUE(g.play("S"));
+    EXPECT_EQ(g.st()->auto_solved, 1);
+    g.redraw();
+    EXPECT_EQ(g.status(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+TEST(CreekInput, TrailsOfSquares) {
+    creek_game g("4x4", no_clues(4, 4).c_str());
+    // Four undecided squares crossed right to left and down: the move lists
+    // them in reading order.
+    EXPECT_EQ(g.on(3, 1, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(2, 1, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(2, 1, INPUT_DRAG_PRIMARY), "(null)");  // the same square
+    EXPECT_EQ(g.on(1, 1, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(1, 0, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(1, 0, INPUT_RELEASE_PRIMARY), "B1,0;B1,1;B2,1;B3,1");
+
+    // Back along the trail: the squares left behind come off it.
+    EXPECT_EQ(g.on(0, 2, INPUT_PRESS_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(1, 2, INPUT_DRAG_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(2, 2, INPUT_DRAG_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(1, 2, INPUT_DRAG_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(1, 2, INPUT_RELEASE_SECONDARY), "W0,2;W1,2");
+
+    // Making squares black skips a decided one; making them undecided
+    // skips an undecided one.
+    ASSERT_TRUE(g.play("W2,3"));
+    EXPECT_EQ(g.on(1, 3, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(2, 3, INPUT_DRAG_PRIMARY), "(null)");
+    EXPECT_EQ(g.on(3, 3, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(3, 3, INPUT_RELEASE_PRIMARY), "B1,3;B3,3");
+    ASSERT_TRUE(g.play("B1,3;B3,3"));
+    EXPECT_EQ(g.on(1, 3, INPUT_PRESS_SECONDARY), UI_UPDATE_TEXT);  // black: undecided
+    EXPECT_EQ(g.on(0, 3, INPUT_DRAG_SECONDARY), "(null)");
+    EXPECT_EQ(g.on(2, 3, INPUT_DRAG_SECONDARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(2, 3, INPUT_RELEASE_SECONDARY), "C1,3;C2,3");
+
+    // A pressed square is marked whatever its state: black turns white.
+    EXPECT_EQ(g.on(3, 3, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(3, 3, INPUT_RELEASE_PRIMARY), "W3,3");
+
+    // Leaving the grid drops the trail: the release makes no move.
+    EXPECT_EQ(g.on(0, 0, INPUT_PRESS_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.input(5, 5, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(0, 0, INPUT_RELEASE_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.input(5, 5, INPUT_RELEASE_PRIMARY), UI_UPDATE_TEXT);
+    // A drag that comes back starts a trail of its own.
+    EXPECT_EQ(g.on(0, 1, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
+    EXPECT_EQ(g.on(0, 1, INPUT_RELEASE_PRIMARY), "B0,1");
+    EXPECT_EQ(g.on(0, 1, INPUT_PRESS_MIDDLE), "(null)");
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+TEST(CreekDrawing, FrameCluesAndMarks) {
+    // 3 x 3: a 1 on the top border at corner (1, 0), another at corner (3, 3).
+    creek_game g("3x3", "a1m1");
+    int aw, ah;
+    g.area(&aw, &ah);
+    EXPECT_EQ(aw, T * 5 + 1);
+    g.redraw();
+    EXPECT_EQ(g.drawn.rec.first_outside(aw, ah), "");
+    EXPECT_EQ(g.calls("set_clip").size(), 25u);  // every display square, frame included
+    // Each clue is drawn in quarters by the four display squares round it.
+    int at_border = 0, at_corner = 0;
+    for (const std::vector<int> &c : g.calls("circle")) {
+        at_border += c[0] == 2 * T && c[1] == T && c[2] == T / 3;
+        at_corner += c[0] == 4 * T && c[1] == 4 * T && c[2] == T / 3;
+    }
+    EXPECT_EQ(at_border, 4);
+    EXPECT_EQ(at_corner, 4);
+    // Only what changed is drawn again.
+    g.redraw();
+    EXPECT_EQ(g.calls("set_clip").size(), 0u);
+    // Breaking the 1 redraws its four squares, two of them in the frame, and
+    // fills its circle grey with a white digit.
+    ASSERT_TRUE(g.play("B0,0;B1,0"));
+    g.redraw();
+    EXPECT_EQ(g.calls("set_clip").size(), 4u);
+    for (const std::vector<int> &c : g.calls("circle")) EXPECT_EQ(c[3], 4);
+    for (const drawn_call &d : g.drawn.rec.calls)
+        if (d.op == "text") {
+            EXPECT_EQ(d.text, "1");
+            EXPECT_EQ(d.args[5], 0);
+        }
+    // A cut: a dot on every white square.
+    creek_game c("3x3", "p");
+    ASSERT_TRUE(c.play("W0,0;W2,0;B1,0;B0,1;B1,1;B2,1"));
+    c.redraw();
+    int dots = 0;
+    for (const std::vector<int> &d : c.calls("circle")) dots += d[2] == (T + 9) / 20 && d[3] == 4;
+    EXPECT_EQ(dots, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Through the controller
+
+struct CreekPlayed : ::testing::Test {
+    recording_drawing rec;
+    controller *c = nullptr;
+    int tile = 0;
+
+    void start(const std::string &params, const char *seed) {
+        c = controller_create(nullptr, &creek, &recording_drawing_ops, &rec);
+        start_seeded_game(c, params, seed);
+        fit();
+    }
+    void start_described(const std::string &id) {
+        c = controller_create(nullptr, &creek, &recording_drawing_ops, &rec);
+        ASSERT_EQ(start_described_game(c, id), nullptr);
+        fit();
+    }
+    void fit() {
+        int w = 600, h = 800;
+        controller_fit_size(c, &w, &h, false);
+        tile = controller_tile_size(c);
+        controller_redraw(c);
+    }
+    void TearDown() override { controller_destroy(c); }
+    const creek_state *st() const {
+        return reinterpret_cast<const creek_state *>(controller_current_state(c));
+    }
+    void at(int x, int y, int button) {
+        controller_handle_input(c, tile * (x + 1) + tile / 2, tile * (y + 1) + tile / 2, button, false);
+    }
+};
+
+TEST_F(CreekPlayed, TrailsCompleteTheGame) {
+    start("6x6de", "trails");
+    const char *error = nullptr;
+    char *m = creek.solve_move(controller_current_state(c), controller_current_state(c), nullptr, &error);
+    ASSERT_NE(m, nullptr) << error;
+    std::vector<std::pair<int, int>> black, white;
+    for (const char *p = m + 1; *p;) {
+        char colour;
+        int x, y;
+        ASSERT_EQ(std::sscanf(p, ";%c%d,%d", &colour, &x, &y), 3);
+        (colour == 'B' ? black : white).push_back({x, y});
+        p = std::strchr(p + 1, ';') ? std::strchr(p + 1, ';') : p + std::strlen(p);
+    }
+    safe_free(m);
+    ASSERT_GE(black.size(), 2u);
+    ASSERT_FALSE(white.empty());
+    // The black trail strays onto a square that is to be white and steps
+    // back off it.
+    at(black[0].first, black[0].second, INPUT_PRESS_PRIMARY);
+    at(white[0].first, white[0].second, INPUT_DRAG_PRIMARY);
+    at(black[0].first, black[0].second, INPUT_DRAG_PRIMARY);
+    for (size_t k = 1; k < black.size(); k++) at(black[k].first, black[k].second, INPUT_DRAG_PRIMARY);
+    at(black.back().first, black.back().second, INPUT_RELEASE_PRIMARY);
+    EXPECT_EQ(st()->squares[white[0].second * 6 + white[0].first], CREEK_UNDECIDED);
+    for (const auto &b : black) EXPECT_EQ(st()->squares[b.second * 6 + b.first], CREEK_BLACK);
+    EXPECT_EQ(controller_outcome(c), 0);
+    at(white[0].first, white[0].second, INPUT_PRESS_SECONDARY);
+    for (const auto &wsq : white) at(wsq.first, wsq.second, INPUT_DRAG_SECONDARY);
+    at(white.back().first, white.back().second, INPUT_RELEASE_SECONDARY);
+    EXPECT_EQ(controller_history_pos(c), 3);
+    EXPECT_EQ(controller_outcome(c), 1);
+    EXPECT_STREQ(controller_last_status(c), "COMPLETED!");
+}
+
+TEST_F(CreekPlayed, ACutMarksEveryWhiteSquareUntilUndone) {
+    start_described("6x6:" + no_clues(6, 6));
+    for (const auto &xy : {std::pair<int, int>{0, 0}, {2, 0}, {4, 4}}) {
+        at(xy.first, xy.second, INPUT_PRESS_SECONDARY);
+        at(xy.first, xy.second, INPUT_RELEASE_SECONDARY);
+    }
+    // Black at (1, 0) and (0, 1) cuts (0, 0) off.
+    at(1, 0, INPUT_PRESS_PRIMARY);
+    at(1, 0, INPUT_RELEASE_PRIMARY);
+    EXPECT_EQ(st()->errors[0], 0);
+    rec.calls.clear();
+    at(0, 1, INPUT_PRESS_PRIMARY);
+    at(0, 1, INPUT_RELEASE_PRIMARY);
+    for (const auto &xy : {std::pair<int, int>{0, 0}, {2, 0}, {4, 4}})
+        EXPECT_EQ(st()->errors[xy.second * 7 + xy.first], CREEK_CUT_OFF);
+    int dots = 0;
+    for (const drawn_call &d : rec.calls) dots += d.op == "circle" && d.args[2] == (tile + 9) / 20;
+    EXPECT_EQ(dots, 3);
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    for (int i = 0; i < 49; i++) EXPECT_EQ(st()->errors[i], 0) << i;
+}
+
+TEST_F(CreekPlayed, SavedReloadedUndoneAndRedone) {
+    start("6x6dt", "saved");
+    const char *error = nullptr;
+    char *m = creek.solve_move(controller_current_state(c), controller_current_state(c), nullptr, &error);
+    ASSERT_NE(m, nullptr) << error;
+    // Half the solution, square by square.
+    const std::string moves = m;
+    safe_free(m);
+    int played = 0;
+    for (size_t at_ = 1; at_ < moves.size() && played < 10; played++) {
+        int x, y;
+        char colour;
+        ASSERT_EQ(std::sscanf(moves.c_str() + at_, ";%c%d,%d", &colour, &x, &y), 3);
+        at(x, y, colour == 'B' ? INPUT_PRESS_PRIMARY : INPUT_PRESS_SECONDARY);
+        at(x, y, colour == 'B' ? INPUT_RELEASE_PRIMARY : INPUT_RELEASE_SECONDARY);
+        at_ = moves.find(';', at_ + 1);
+        if (at_ == std::string::npos) break;
+    }
+    const std::string saved = saved_game_text(c);
+    controller *d = controller_create(nullptr, &creek, &recording_drawing_ops, &rec);
+    ASSERT_EQ(load_game_text(d, saved), nullptr);
+    EXPECT_EQ(saved_game_text(d), saved);
+    const int end = controller_history_pos(d);
+    while (controller_history_pos(d) > 1) controller_handle_input(d, 0, 0, INPUT_UNDO, false);
+    const creek_state *first = reinterpret_cast<const creek_state *>(controller_current_state(d));
+    for (int i = 0; i < 36; i++) EXPECT_EQ(first->squares[i], CREEK_UNDECIDED);
+    while (controller_history_pos(d) < end) controller_handle_input(d, 0, 0, INPUT_REDO, false);
+    const creek_state *last = reinterpret_cast<const creek_state *>(controller_current_state(d));
+    EXPECT_EQ(std::memcmp(last->squares, st()->squares, 36), 0);
+    EXPECT_EQ(controller_solve(d), nullptr);
+    EXPECT_EQ(controller_outcome(d), 1);
+    controller_destroy(d);
 }
 
 }  // namespace
