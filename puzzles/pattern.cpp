@@ -840,9 +840,11 @@ void draw_square(canvas *cv, const pattern_view *v, int x, int y, int state, boo
     const int l = gx && x % gx == 0, r = gx && (x % gx == gx - 1 || x == v->w - 1);
     const int top = gy && y % gy == 0, bottom = gy && (y % gy == gy - 1 || y == v->h - 1);
     const int ix = px + 1 + l, iy = py + 1 + top, iw = t - l - r - 1, ih = t - top - bottom - 1;
-    canvas_fill_rect(cv, ix, iy, iw, ih,
-                     state == PATTERN_BLACK ? COL_FULL : state == PATTERN_WHITE ? COL_EMPTY : COL_UNKNOWN);
-    if (cursor) {
+    // At the smallest tiles the grid lines leave no room inside.
+    if (iw > 0 && ih > 0)
+        canvas_fill_rect(cv, ix, iy, iw, ih,
+                         state == PATTERN_BLACK ? COL_FULL : state == PATTERN_WHITE ? COL_EMPTY : COL_UNKNOWN);
+    if (cursor && iw > 2 && ih > 2) {
         draw_box_outline(cv, ix, iy, iw, ih, COL_CURSOR);
         draw_box_outline(cv, ix + 1, iy + 1, iw - 2, ih - 2, COL_CURSOR);
     }
