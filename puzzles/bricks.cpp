@@ -26,10 +26,12 @@ namespace {
 
 const int TILE_PREFERRED = 48;
 
-// The largest wall generated: past it a Tricky wall takes more than a
-// minute here (the closing figures of the generator's timing), and the
-// storage sizes stay far from overflowing an int.
-const int MAX_SIDE = 40;
+// The largest wall generated.  Past it a wall takes a minute and more to
+// generate here: nearly every random picture has too few shaded bricks and
+// is drawn again, and at Normal and Tricky every clue's removal costs a
+// nested solve of a wall this large.  It also keeps the storage far from
+// overflowing an int.
+const int MAX_SIDE = 38;
 
 enum { EASY, NORMAL, TRICKY, UNKNOWN_DIFFICULTY = 4 };
 const char DIFFICULTY_LETTERS[] = "ent";
@@ -597,7 +599,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     if (p->w < 2) return "Width must be at least 2";
     if (p->h < 2) return "Height must be at least 2";
     if (!known_difficulty(p->difficulty)) return "Unknown difficulty rating";
-    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 40";
+    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 38";
     return nullptr;
 }
 
@@ -752,11 +754,16 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
             }
         }
 
-        count_clues(gw, h, cells.data());
+        // Too few shaded bricks start again.  The solver below shades only
+        // bricks the picture shades, so a picture short of them already
+        // starts again without it: on large walls most pictures do.
+        auto too_few = [&](int shaded) {
+            const float ratio = static_cast<float>(shaded) / static_cast<float>(w * h);
+            return static_cast<double>(ratio) < 0.4;
+        };
+        if (too_few(count_clues(gw, h, cells.data()))) continue;
         bricks_solve(gw, h, cells.data(), 0, true, false);
-        const int shaded = count_clues(gw, h, cells.data());
-        const float ratio = static_cast<float>(shaded) / static_cast<float>(w * h);
-        if (static_cast<double>(ratio) < 0.4) continue;
+        if (too_few(count_clues(gw, h, cells.data()))) continue;
         // The solver may leave a shaded brick without the bricks it rests
         // on (they become clues); such a wall has no solution, and every
         // clue would stay.  Only walls two bricks wide come to this.

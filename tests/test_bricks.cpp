@@ -266,25 +266,19 @@ TEST(BricksParams, ParseFormatAndCheck) {
         {"1x5", "1x5de", "1x5", "Width must be at least 2"},
         {"5x1", "5x1de", "5x1", "Height must be at least 2"},
         {"-3x5", "-3x-3de", "-3x-3", "Width must be at least 2"},  // no digits to skip
-        {"MAXxMAXdt", "MAXxMAXdt", "MAXxMAX", nullptr},
-        {"OVERx5", "OVERx5de", "OVERx5", "BOUND"},
-        {"5xOVER", "5xOVERde", "5xOVER", "BOUND"},
-        {"99999999999x5", "2147483647x5de", "2147483647x5", "BOUND"},
-    };
-    auto fill = [](std::string t) {
-        for (auto [from, to] : {std::pair<std::string, std::string>{"MAX", "40"}, {"OVER", "41"},
-                                {"BOUND", "Width and height must be at most 40"}})
-            for (size_t at; (at = t.find(from)) != std::string::npos;) t.replace(at, from.size(), to);
-        return t;
+        // Larger walls take a minute and more to generate.
+        {"38x38dt", "38x38dt", "38x38", nullptr},
+        {"39x5", "39x5de", "39x5", "Width and height must be at most 38"},
+        {"5x39", "5x39de", "5x39", "Width and height must be at most 38"},
+        {"99999999999x5", "2147483647x5de", "2147483647x5", "Width and height must be at most 38"},
     };
     for (const row &r : rows) {
-        const std::string text = fill(r.text);
-        SCOPED_TRACE(text);
-        puzzle_params *p = parse_params(ops, text.c_str());
-        EXPECT_EQ(take_text(ops.params_format(p, true)), fill(r.full));
-        EXPECT_EQ(take_text(ops.params_format(p, false)), fill(r.brief));
+        SCOPED_TRACE(r.text);
+        puzzle_params *p = parse_params(ops, r.text);
+        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
+        EXPECT_EQ(take_text(ops.params_format(p, false)), r.brief);
         const char *e = ops.params_check(p, true);
-        EXPECT_EQ(e ? e : "", r.error ? fill(r.error) : "");
+        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
         ops.params_free(p);
     }
 
