@@ -31,7 +31,7 @@ const int TILE_PREFERRED = 48;
 // is drawn again, and at Normal and Tricky every clue's removal costs a
 // nested solve of a wall this large.  It also keeps the storage far from
 // overflowing an int.
-const int MAX_SIDE = 38;
+const int MAX_SIDE = 40;
 
 enum { EASY, NORMAL, TRICKY, UNKNOWN_DIFFICULTY = 4 };
 const char DIFFICULTY_LETTERS[] = "ent";
@@ -599,7 +599,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     if (p->w < 2) return "Width must be at least 2";
     if (p->h < 2) return "Height must be at least 2";
     if (!known_difficulty(p->difficulty)) return "Unknown difficulty rating";
-    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 38";
+    if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 40";
     return nullptr;
 }
 

@@ -267,10 +267,10 @@ TEST(BricksParams, ParseFormatAndCheck) {
         {"5x1", "5x1de", "5x1", "Height must be at least 2"},
         {"-3x5", "-3x-3de", "-3x-3", "Width must be at least 2"},  // no digits to skip
         // Larger walls take a minute and more to generate.
-        {"38x38dt", "38x38dt", "38x38", nullptr},
-        {"39x5", "39x5de", "39x5", "Width and height must be at most 38"},
-        {"5x39", "5x39de", "5x39", "Width and height must be at most 38"},
-        {"99999999999x5", "2147483647x5de", "2147483647x5", "Width and height must be at most 38"},
+        {"40x40dt", "40x40dt", "40x40", nullptr},
+        {"41x5", "41x5de", "41x5", "Width and height must be at most 40"},
+        {"5x41", "5x41de", "5x41", "Width and height must be at most 40"},
+        {"99999999999x5", "2147483647x5de", "2147483647x5", "Width and height must be at most 40"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
