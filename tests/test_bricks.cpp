@@ -15,6 +15,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/game_ref.h"
+#include "tests/params_expect.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -253,48 +254,33 @@ std::string blank(int w, int h) { return std::string(static_cast<size_t>(w) * h,
 // Parameters
 
 TEST(BricksParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *brief, *error;
-    };
-    const row rows[] = {
-        {"5", "5x5de", "5x5", nullptr},  // the difficulty stays as it was
-        {"7x7dn", "7x7dn", "7x7", nullptr},
-        {"10x10dt", "10x10dt", "10x10", nullptr},
-        {"2x2dt", "2x2dt", "2x2", nullptr},
-        {"5x5d", "5x5d", "5x5", "Unknown difficulty rating"},
-        {"5x5dq", "5x5d", "5x5", "Unknown difficulty rating"},
-        {"1x5", "1x5de", "1x5", "Width must be at least 2"},
-        {"5x1", "5x1de", "5x1", "Height must be at least 2"},
-        {"-3x5", "-3x-3de", "-3x-3", "Width must be at least 2"},  // no digits to skip
+    const char *big = "Width and height must be at most 40";
+    const params_expected rows[] = {
+        {"5", "5x5de", "5x5", nullptr, nullptr},  // the difficulty stays as it was
+        {"7x7dn", "7x7dn", "7x7", nullptr, nullptr},
+        {"10x10dt", "10x10dt", "10x10", nullptr, nullptr},
+        {"2x2dt", "2x2dt", "2x2", nullptr, nullptr},
+        {"5x5d", "5x5d", "5x5", "Unknown difficulty rating", "Unknown difficulty rating"},
+        {"5x5dq", "5x5d", "5x5", "Unknown difficulty rating", "Unknown difficulty rating"},
+        {"1x5", "1x5de", "1x5", "Width must be at least 2", "Width must be at least 2"},
+        {"5x1", "5x1de", "5x1", "Height must be at least 2", "Height must be at least 2"},
+        // No digits to skip before the sign: the height takes the width.
+        {"-3x5", "-3x-3de", "-3x-3", "Width must be at least 2", "Width must be at least 2"},
         // Larger walls take a minute and more to generate.
-        {"40x40dt", "40x40dt", "40x40", nullptr},
-        {"41x5", "41x5de", "41x5", "Width and height must be at most 40"},
-        {"5x41", "5x41de", "5x41", "Width and height must be at most 40"},
-        {"99999999999x5", "2147483647x5de", "2147483647x5", "Width and height must be at most 40"},
+        {"40x40dt", "40x40dt", "40x40", nullptr, nullptr},
+        {"41x5", "41x5de", "41x5", big, big},
+        {"5x41", "5x41de", "5x41", big, big},
+        {"99999999999x5", "2147483647x5de", "2147483647x5", big, big},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.brief);
-        const char *e = ops.params_check(p, true);
-        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        ops.params_free(p);
-    }
-
-    const char *titles[] = {"5x5 Easy",   "5x5 Normal", "7x7 Easy",   "7x7 Normal",
-                            "7x7 Tricky", "8x8 Normal", "8x8 Tricky", "10x10 Tricky"};
-    for (int i = 0; i < 8; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
-    char *title = nullptr;
-    puzzle_params *p = nullptr;
-    EXPECT_FALSE(ops.preset_at(8, &title, &p));
+    for (const params_expected &r : rows) expect_params(ops, r);
+    expect_presets(ops, {{"5x5 Easy", "5x5de"},
+                         {"5x5 Normal", "5x5dn"},
+                         {"7x7 Easy", "7x7de"},
+                         {"7x7 Normal", "7x7dn"},
+                         {"7x7 Tricky", "7x7dt"},
+                         {"8x8 Normal", "8x8dn"},
+                         {"8x8 Tricky", "8x8dt"},
+                         {"10x10 Tricky", "10x10dt"}});
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/game_ref.h"
+#include "tests/params_expect.h"
 #include "tests/recording_drawing.h"
 
 namespace {
@@ -341,41 +342,30 @@ std::string no_clues(int w, int h) {
 // Parameters
 
 TEST(CreekParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *error;
+    const char *small = "Width and height must both be at least three";
+    const char *big = "Width and height must both be at most 12";
+    const char *hard = "Width and height for a hard puzzle should be at most 10";
+    const params_expected rows[] = {
+        {"3x3", "3x3dt", "3x3", nullptr, nullptr},
+        {"8", "8x8dt", "8x8", nullptr, nullptr},
+        {"8x8dq", "8x8dt", "8x8", nullptr, nullptr},  // an unknown letter keeps the difficulty
+        {"6x6de", "6x6de", "6x6", nullptr, nullptr},
+        {"10x10dh", "10x10dh", "10x10", nullptr, nullptr},
+        {"12x12dt", "12x12dt", "12x12", nullptr, nullptr},
+        {"2x5", "2x5dt", "2x5", small, small},
+        {"5x2", "5x2dt", "5x2", small, small},
+        {"13x5", "13x5dt", "13x5", big, big},
+        {"5x99999999999", "5x2147483647dt", "5x2147483647", big, big},
+        {"11x11dh", "11x11dh", "11x11", hard, hard},
+        {"4x11dh", "4x11dh", "4x11", hard, hard},
     };
-    const row rows[] = {
-        {"3x3", "3x3dt", nullptr},
-        {"8", "8x8dt", nullptr},
-        {"8x8dq", "8x8dt", nullptr},  // an unknown letter keeps the difficulty
-        {"6x6de", "6x6de", nullptr},
-        {"10x10dh", "10x10dh", nullptr},
-        {"12x12dt", "12x12dt", nullptr},
-        {"2x5", "2x5dt", "Width and height must both be at least three"},
-        {"5x2", "5x2dt", "Width and height must both be at least three"},
-        {"13x5", "13x5dt", "Width and height must both be at most 12"},
-        {"5x99999999999", "5x2147483647dt", "Width and height must both be at most 12"},
-        {"11x11dh", "11x11dh", "Width and height for a hard puzzle should be at most 10"},
-        {"4x11dh", "4x11dh", "Width and height for a hard puzzle should be at most 10"},
-    };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
-        const char *e = ops.params_check(p, true);
-        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        ops.params_free(p);
-    }
-    const char *titles[] = {"6x6, Easy", "6x6, Tricky", "8x8, Tricky", "8x8, Hard", "10x10, Tricky",
-                            "10x10, Hard"};
-    for (int i = 0; i < 6; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
+    expect_presets(ops, {{"6x6, Easy", "6x6de"},
+                         {"6x6, Tricky", "6x6dt"},
+                         {"8x8, Tricky", "8x8dt"},
+                         {"8x8, Hard", "8x8dh"},
+                         {"10x10, Tricky", "10x10dt"},
+                         {"10x10, Hard", "10x10dh"}});
 }
 
 // ---------------------------------------------------------------------------

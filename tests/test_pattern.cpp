@@ -12,6 +12,7 @@
 #include "puzzles/catalogue.h"
 #include "puzzles/pattern.h"
 #include "tests/game_ref.h"
+#include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -47,34 +48,19 @@ std::string text_of(const char *t) { return t ? t : ""; }
 // Parameters
 
 TEST(PatternParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *formatted, *error;
+    const char *zero = "Width and height must both be greater than zero";
+    const char *big = "Width and height must both be not greather than 16";
+    const params_expected rows[] = {
+        {"7", "7x7", "7x7", nullptr, nullptr},
+        {"16x16", "16x16", "16x16", nullptr, nullptr},
+        {"1x1", "1x1", "1x1", nullptr, nullptr},
+        {"7x", "7x0", "7x0", zero, zero},
+        {"0x3", "0x3", "0x3", zero, zero},
+        {"17x5", "17x5", "17x5", big, big},
+        {"5x99999999999", "5x2147483647", "5x2147483647", big, big},
     };
-    const row rows[] = {
-        {"7", "7x7", nullptr},
-        {"16x16", "16x16", nullptr},
-        {"1x1", "1x1", nullptr},
-        {"7x", "7x0", "Width and height must both be greater than zero"},
-        {"0x3", "0x3", "Width and height must both be greater than zero"},
-        {"17x5", "17x5", "Width and height must both be not greather than 16"},
-        {"5x99999999999", "5x2147483647", "Width and height must both be not greather than 16"},
-    };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.formatted);
-        EXPECT_EQ(text_of(ops.params_check(p, true)), text_of(r.error));
-        ops.params_free(p);
-    }
-    const char *titles[] = {"6x8", "8x10", "10x12", "12x15"};
-    for (int i = 0; i < 4; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_TRUE(ops.preset_at(i, &title, &p));
-        EXPECT_STREQ(title, titles[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
+    expect_presets(ops, {{"6x8", "6x8"}, {"8x10", "8x10"}, {"10x12", "10x12"}, {"12x15", "12x15"}});
 }
 
 // ---------------------------------------------------------------------------

@@ -300,6 +300,8 @@ TEST_F(Session, ALongPressStarsAFavouriteAndMovesItFirst) {
     int n = 0;
     while (puzzle_list[n].puzzle) n++;
     const char *title = puzzle_list[n - 1].puzzle->title;
+    // The last icon may lie on a later page: turn to it first.
+    tapButton(ca.pageButtons[chooserIcon(title)->row]);
     longTap(chooserIcon(title)->x + 5, chooserIcon(title)->y + 5);
     EXPECT_EQ(SCREEN.id, SCREEN_CHOOSER);  // the release starts no game
     EXPECT_EQ(ca.buttons[0].puzzle, puzzle_list[n - 1].puzzle);
