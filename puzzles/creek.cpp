@@ -707,8 +707,7 @@ int solve_clues(int w, int h, const int8_t *clues, std::vector<int8_t> &squares,
 class second_solution {
   public:
     second_solution(int w, int h, const int8_t *clues, const int8_t *picture)
-        : w_(w), h_(h), clues_(clues), picture_(picture), sc_(creek_scratch_new(w, h)),
-          board_(w, h, clues) {
+        : w_(w), h_(h), picture_(picture), sc_(creek_scratch_new(w, h)), board_(w, h, clues) {
         sc_->b = &board_;
     }
     ~second_solution() { creek_scratch_free(sc_); }
@@ -747,7 +746,7 @@ class second_solution {
     enum { NONE, FOUND, GAVE_UP };
     static const int LIMIT = 400;
     int w_, h_;
-    const int8_t *clues_, *picture_;
+    const int8_t *picture_;
     creek_scratch *sc_;
     board board_;
     int nodes_ = 0;
