@@ -6,13 +6,16 @@
 
 extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
+extern const puzzle_ops bricks;
 extern const puzzle_ops clusters;
+extern const puzzle_ops creek;
 extern const puzzle_ops crossnum;
 extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;
+extern const puzzle_ops pattern;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops rodovude;

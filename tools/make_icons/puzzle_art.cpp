@@ -40,6 +40,9 @@ const listed_game listed[] = {
     {"ABCD", {"3x3n3", "icon", "S", 1}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // Smaller than any preset, so that the corner clues and their circles
+    // read at the icon's size.
+    {"Creek", {"5x5de", "icon", "S", 2}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
     // The mines are laid out at the first opening, so there is nothing to
@@ -47,6 +50,9 @@ const listed_game listed[] = {
     // flagged, on a smaller grid than any preset's so that the flags read
     // as flags at the icon's size.
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
+    // A small square picture: the clue margins take two tiles on each side
+    // whatever the size, and on the first preset's grid everything is tiny.
+    {"Pattern", {"5x5", "icon", "S", 1}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
