@@ -6,13 +6,16 @@
 
 extern const puzzle_ops abcd;
 extern const puzzle_ops clusters;
+extern const puzzle_ops deravuz;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
+extern const puzzle_ops rezazori;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
+extern const puzzle_ops slant;
 extern const puzzle_ops solo;
 extern const puzzle_ops sticks;
 extern const puzzle_ops towers;
