@@ -13,6 +13,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
+#include "tests/typed_game.h"
 
 namespace {
 
@@ -406,13 +407,6 @@ TEST(DeravuzInput, ButtonsCycleDominoesAndMarkClues) {
     EXPECT_EQ(g.input(50, 50, INPUT_PRESS_PRIMARY), "(null)");
 }
 
-std::vector<std::vector<int>> of_colour(const game &g, const char *op, int colour, size_t arg) {
-    std::vector<std::vector<int>> out;
-    for (const std::vector<int> &a : g.calls(op))
-        if (a.size() > arg && a[arg] == colour) out.push_back(a);
-    return out;
-}
-
 TEST(DeravuzDrawing, PolesMarksAndCluesInError) {
     game g("4x4", GAME);
     int w, h;
@@ -422,7 +416,7 @@ TEST(DeravuzDrawing, PolesMarksAndCluesInError) {
     EXPECT_EQ(g.drawn.rec.first_outside(w, h), "");
     // The corner legend (a plus of two bars, a minus of one), 16 cells and
     // the 16 counts.
-    EXPECT_EQ(of_colour(g, "fill_rect", 3, 4).size(), 3u);
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 3, 4).size(), 3u);
     EXPECT_EQ(g.texts().size(), 16u);
     g.redraw();
     EXPECT_TRUE(g.calls("fill_rect").empty());  // nothing changed
@@ -431,7 +425,7 @@ TEST(DeravuzDrawing, PolesMarksAndCluesInError) {
     // count is 1 too): both clues are drawn light on dark.
     ASSERT_TRUE(g.apply("+0,0;+0,2"));
     g.redraw();
-    const auto dark = of_colour(g, "fill_rect", 2, 4);
+    const auto dark = calls_of_colour(g, "fill_rect", 2, 4);
     ASSERT_EQ(dark.size(), 2u);
     EXPECT_EQ(dark[0][0], T + T / 8);
     EXPECT_EQ(dark[0][1], T / 8);
@@ -442,12 +436,12 @@ TEST(DeravuzDrawing, PolesMarksAndCluesInError) {
         if (d.op == "text" && d.args[0] == T + T / 8 + T / 2 && d.args[1] == T / 8 + T / 2)
             light_text = d.args.back() == 1;
     EXPECT_TRUE(light_text);
-    EXPECT_TRUE(of_colour(g, "fill_rect", 4, 4).empty());
+    EXPECT_TRUE(calls_of_colour(g, "fill_rect", 4, 4).empty());
     // (1, 0) + beside (0, 0) +, and (1, 1) - beside (0, 1) -: two plus
     // signs and two minus signs in grey.
     ASSERT_TRUE(g.apply("+1,0"));
     g.redraw();
-    EXPECT_EQ(of_colour(g, "fill_rect", 4, 4).size(), 6u);
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 4, 4).size(), 6u);
 
     // A "?" mark, and a clue marked done.
     ASSERT_TRUE(g.apply("?2,0;D3,-1"));
@@ -466,37 +460,11 @@ TEST(DeravuzDrawing, PolesMarksAndCluesInError) {
 // ---------------------------------------------------------------------------
 // Through the controller
 
-void start_typed_game(controller *c, const char *params, const char *desc) {
-    controller_apply_game_ref(c, params);
-    controller_new_game(c);
-    std::string ref = std::string(params) + ":" + desc;
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_apply_form(c, FORM_GAME_REF, items);
-    controller_new_game(c);
-}
-
-struct DeravuzGame : ::testing::Test {
-    recording_drawing rec;
-    controller *c = nullptr;
-    int tile = 0;
-
-    void SetUp() override {
-        c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-        start_typed_game(c, "4x4de", GAME);
-        ASSERT_STREQ(controller_desc(c), GAME);
-        int w = 600, h = 800;
-        controller_fit_size(c, &w, &h, false);
-        tile = controller_tile_size(c);
-        controller_redraw(c);
-    }
-    void TearDown() override { controller_destroy(c); }
+struct DeravuzGame : controller_game {
+    void SetUp() override { open(ops, "4x4de", GAME); }
     const deravuz_state *state() const { return ds(controller_current_state(c)); }
     void tap(int x, int y, bool long_tap = false) {
-        const int px = tile / 8 + (x + 1) * tile + tile / 2, py = tile / 8 + (y + 1) * tile + tile / 2;
-        const int press = long_tap ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
-        controller_handle_input(c, px, py, press, false);
-        controller_handle_input(c, px, py, press + 6, false);
+        press_at(tile / 8 + (x + 1) * tile + tile / 2, tile / 8 + (y + 1) * tile + tile / 2, long_tap);
     }
     char cell(int x, int y) const {
         const int i = x + 4 * y, f = state()->flags[i], v = state()->value[i];

@@ -15,6 +15,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
+#include "tests/typed_game.h"
 
 namespace {
 
@@ -427,13 +428,6 @@ TEST(RezazoriInput, SidesAndNumberKeys) {
     EXPECT_EQ(g.input(40, 40, INPUT_PRESS_PRIMARY), "(null)");
 }
 
-std::vector<std::vector<int>> of_colour(const game &g, const char *op, int colour, size_t arg) {
-    std::vector<std::vector<int>> out;
-    for (const std::vector<int> &a : g.calls(op))
-        if (a.size() > arg && a[arg] == colour) out.push_back(a);
-    return out;
-}
-
 // The colour each number was last drawn in, by cell.
 std::vector<int> number_colours(const game &g, int w) {
     std::vector<int> out(static_cast<size_t>(w * (w - 1)), -1);
@@ -459,15 +453,15 @@ TEST(RezazoriDrawing, DominoesTwiceLinesAndHighlights) {
     // the top of 5, redrawn alone.
     ASSERT_TRUE(g.apply("E2,5"));
     g.redraw();
-    EXPECT_EQ(of_colour(g, "fill_rect", 8, 4).size(), 2u);
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 8, 4).size(), 2u);
     EXPECT_EQ(number_colours(g, 3), (std::vector<int>{-1, -1, 1, -1, -1, 1}));
     // (0, 1) over cells 0 and 3, and again over 1 and 4: both with grey
     // numbers and the lighter inner bar.
     ASSERT_TRUE(g.apply("D0,3;D1,4"));
     g.redraw();
     EXPECT_EQ(number_colours(g, 3), (std::vector<int>{2, 2, -1, 2, 2, -1}));
-    EXPECT_EQ(of_colour(g, "fill_rect", 6, 4).size(), 4u);
-    EXPECT_EQ(of_colour(g, "circle", 5, 3).size(), 8u);  // two corners a cell
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 6, 4).size(), 4u);
+    EXPECT_EQ(calls_of_colour(g, "circle", 5, 3).size(), 8u);  // two corners a cell
     ASSERT_TRUE(g.apply("D0,3"));  // lifted: the other is alone again
     g.redraw();
     EXPECT_EQ(number_colours(g, 3), (std::vector<int>{1, 7, -1, 1, 7, -1}));
@@ -477,8 +471,8 @@ TEST(RezazoriDrawing, DominoesTwiceLinesAndHighlights) {
     EXPECT_EQ(g.key('1'), UI_UPDATE_TEXT);
     EXPECT_EQ(g.key('0'), UI_UPDATE_TEXT);
     g.redraw();
-    EXPECT_EQ(of_colour(g, "fill_rect", 9, 4).size(), 3u);
-    EXPECT_EQ(of_colour(g, "fill_rect", 10, 4).size(), 3u);
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 9, 4).size(), 3u);
+    EXPECT_EQ(calls_of_colour(g, "fill_rect", 10, 4).size(), 3u);
     const std::vector<int> hc = number_colours(g, 3);
     EXPECT_EQ(hc, (std::vector<int>{4, 4, 4, 3, 3, 3}));
 
@@ -494,44 +488,21 @@ TEST(RezazoriDrawing, DominoesTwiceLinesAndHighlights) {
 // ---------------------------------------------------------------------------
 // Through the controller
 
-void start_typed_game(controller *c, const char *params, const char *desc) {
-    controller_apply_game_ref(c, params);
-    controller_new_game(c);
-    std::string ref = std::string(params) + ":" + desc;
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_apply_form(c, FORM_GAME_REF, items);
-    controller_new_game(c);
-}
-
-struct RezazoriGame : ::testing::Test {
-    recording_drawing rec;
-    controller *c = nullptr;
-    int tile = 0;
-
-    void start(controller *d) {
-        int w = 600, h = 800;
-        controller_fit_size(d, &w, &h, false);
-        tile = controller_tile_size(d);
-        controller_redraw(d);
-    }
-    void TearDown() override { controller_destroy(c); }
+struct RezazoriGame : controller_game {
     const rezazori_state *state() const { return rs(controller_current_state(c)); }
     // A tap on the side between cell i and its neighbour j.
     void tap_between(int i, int j, bool long_tap = false) {
         const int w = state()->w;
         const int x = tile / 2 + (i % w) * tile + tile / 2 + ((j % w) - (i % w)) * (tile / 2 - 2);
         const int y = tile / 2 + (i / w) * tile + tile / 2 + ((j / w) - (i / w)) * (tile / 2 - 2);
-        const int press = long_tap ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
-        controller_handle_input(c, x, y, press, false);
-        controller_handle_input(c, x, y, press + 6, false);
+        press_at(x, y, long_tap);
     }
 };
 
 TEST_F(RezazoriGame, AnAmbiguousGameFromItsAuxThenTheSameTypedIn) {
     c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
     start_seeded_game(c, "3da", "a2");
-    start(c);
+    fit();
     const std::string desc = controller_desc(c), aux = controller_aux(c);
     EXPECT_EQ(desc, "33222310211001100332");
     EXPECT_EQ(aux, "TTTLRBBBTTTTTBBBBBLR");
@@ -543,13 +514,10 @@ TEST_F(RezazoriGame, AnAmbiguousGameFromItsAuxThenTheSameTypedIn) {
         const int p = state()->pairing[i];
         EXPECT_EQ(aux[i], p == i + 1 ? 'L' : p == i - 1 ? 'R' : p == i + 5 ? 'T' : 'B') << i;
     }
-    controller_destroy(c);
 
     // Typed in, without the aux: the solver places the one domino it can
     // be sure of and marks the sides it rules out.
-    c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-    start_typed_game(c, "3da", desc.c_str());
-    start(c);
+    open(ops, "3da", desc.c_str());
     ASSERT_EQ(controller_aux(c), nullptr);
     EXPECT_EQ(controller_solve(c), nullptr);
     EXPECT_EQ(controller_outcome(c), 0);
@@ -566,9 +534,7 @@ TEST_F(RezazoriGame, AnAmbiguousGameFromItsAuxThenTheSameTypedIn) {
 }
 
 TEST_F(RezazoriGame, HighlightsFromTheKeysAndADominoLaidTwice) {
-    c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-    start_typed_game(c, "2db", "100120212012");
-    start(c);
+    open(ops, "2db", "100120212012");
     int n = 0;
     key_binding *keys = controller_key_list(c, &n);
     EXPECT_EQ(n, 3);

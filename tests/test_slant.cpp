@@ -14,6 +14,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
+#include "tests/typed_game.h"
 
 namespace {
 
@@ -319,13 +320,6 @@ TEST(SlantInput, PressesCycleTheDiagonal) {
     EXPECT_EQ(g.input(T, T, INPUT_PRESS_PRIMARY), "(null)");
 }
 
-std::vector<std::vector<int>> of_colour(const game &g, const char *op, int colour, size_t arg) {
-    std::vector<std::vector<int>> out;
-    for (const std::vector<int> &a : g.calls(op))
-        if (a.size() > arg && a[arg] == colour) out.push_back(a);
-    return out;
-}
-
 TEST(SlantDrawing, LoopsCluesAndOnlyWhatChanged) {
     game g("2x2", "d1d");
     int w, h;
@@ -351,7 +345,7 @@ TEST(SlantDrawing, LoopsCluesAndOnlyWhatChanged) {
     ASSERT_TRUE(g.apply("/0,0;\\1,0;\\0,1;/1,1"));
     g.redraw();
     EXPECT_EQ(g.status(), "");
-    const auto grey = of_colour(g, "fill_rect", 5, 4);
+    const auto grey = calls_of_colour(g, "fill_rect", 5, 4);
     int squares = 0;
     for (const auto &f : grey) squares += f[2] == T && f[3] == T;
     EXPECT_EQ(squares, 4);
@@ -377,39 +371,11 @@ TEST(SlantDrawing, LoopsCluesAndOnlyWhatChanged) {
 // ---------------------------------------------------------------------------
 // Through the controller
 
-// Starts a game from a typed description (no aux text), as the game
-// selection form does.
-void start_typed_game(controller *c, const char *params, const char *desc) {
-    controller_apply_game_ref(c, params);
-    controller_new_game(c);
-    std::string ref = std::string(params) + ":" + desc;
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_apply_form(c, FORM_GAME_REF, items);
-    controller_new_game(c);
-}
-
-struct SlantGame : ::testing::Test {
-    recording_drawing rec;
-    controller *c = nullptr;
-    int tile = 0;
-
-    void SetUp() override {
-        c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-        start_typed_game(c, "4x4de", GAME);
-        ASSERT_STREQ(controller_desc(c), GAME);
-        int w = 600, h = 800;
-        controller_fit_size(c, &w, &h, false);
-        tile = controller_tile_size(c);
-        controller_redraw(c);
-    }
-    void TearDown() override { controller_destroy(c); }
+struct SlantGame : controller_game {
+    void SetUp() override { open(ops, "4x4de", GAME); }
     const slant_state *state() const { return st(controller_current_state(c)); }
     void tap(int x, int y, bool long_tap = false) {
-        const int px = (x + 1) * tile + tile / 2, py = (y + 1) * tile + tile / 2;
-        const int press = long_tap ? INPUT_PRESS_SECONDARY : INPUT_PRESS_PRIMARY;
-        controller_handle_input(c, px, py, press, false);
-        controller_handle_input(c, px, py, press + 6, false);
+        press_at((x + 1) * tile + tile / 2, (y + 1) * tile + tile / 2, long_tap);
     }
     // Taps square (x, y) until it holds diagonal v (-1 '\', +1 '/').
     void set(int x, int y, int v) {
