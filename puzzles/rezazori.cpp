@@ -1178,11 +1178,15 @@ struct generator {
         return partner[*a] == *b;
     }
 
-    // Whether lo on c1 and hi on c2 would sit beside the same two numbers
-    // the other way round.
-    bool blocked(int lo, int hi, int c1, int c2) const {
-        int a, b;
-        return parallel(c1, c2, &a, &b) && (numbers[a] == hi || numbers[b] == lo);
+    // For each cell c1, the pair beside it and its partner (see parallel),
+    // or -1: worked out once a tiling.
+    std::vector<int> beside1, beside2;
+
+    // Whether lo on c1 and hi on its partner would sit beside the same two
+    // numbers the other way round.
+    bool blocked(int lo, int hi, int c1) const {
+        const int a = beside1[c1];
+        return a >= 0 && (numbers[a] == hi || numbers[beside2[c1]] == lo);
     }
 
     void tile_grid() {
@@ -1190,6 +1194,12 @@ struct generator {
         tiles.clear();
         for (int i = 0; i < cells; i++)
             if (partner[i] > i) tiles.push_back({i, partner[i]});
+        for (int i = 0; i < cells; i++) {
+            int a = -1, b = -1;
+            if (partner[i] == i || !parallel(i, partner[i], &a, &b)) a = b = -1;
+            beside1[i] = a;
+            beside2[i] = b;
+        }
         std::fill(numbers.begin(), numbers.end(), -1);
     }
 
@@ -1227,8 +1237,8 @@ struct generator {
             const std::pair<int, int> d = tiles[order[k]];
             int lo, hi;
             split(types[k], &lo, &hi);
-            const bool free1 = !blocked(lo, hi, d.first, d.second);
-            const bool free2 = !blocked(lo, hi, d.second, d.first);
+            const bool free1 = !blocked(lo, hi, d.first);
+            const bool free2 = !blocked(lo, hi, d.second);
             if (!free1 && !free2) return false;
             const bool first = free1 && free2 ? rng_below(rs, 2) == 0 : free1;
             numbers[first ? d.first : d.second] = lo;
@@ -1237,14 +1247,39 @@ struct generator {
         return true;
     }
 
+    // Each cell's neighbours in the grid: four entries a cell, -1 past the
+    // last.
+    std::vector<int> around;
+
+    void set_up(int order, rng *r) {
+        n = order;
+        w = n + 2;
+        h = n + 1;
+        cells = w * h;
+        rs = r;
+        partner.assign(static_cast<size_t>(cells), 0);
+        numbers.assign(static_cast<size_t>(cells), -1);
+        scratch.assign(static_cast<size_t>(cells), 0);
+        scratch2.assign(2 * static_cast<size_t>(cells), 0);
+        beside1.assign(static_cast<size_t>(cells), -1);
+        beside2.assign(static_cast<size_t>(cells), -1);
+        around.assign(4 * static_cast<size_t>(cells), -1);
+        for (int c = 0; c < cells; c++) {
+            const int x = c % w, y = c / w;
+            int *out = &around[4 * static_cast<size_t>(c)], k = 0;
+            if (x > 0) out[k++] = c - 1;
+            if (x + 1 < w) out[k++] = c + 1;
+            if (y > 0) out[k++] = c - w;
+            if (y + 1 < h) out[k++] = c + w;
+        }
+    }
+
     // The neighbours of cell c in the grid other than skip.
     int neighbours(int c, int skip, int out[4]) const {
-        const int x = c % w, y = c / w;
+        const int *nb = &around[4 * static_cast<size_t>(c)];
         int k = 0;
-        if (x > 0 && c - 1 != skip) out[k++] = c - 1;
-        if (x + 1 < w && c + 1 != skip) out[k++] = c + 1;
-        if (y > 0 && c - w != skip) out[k++] = c - w;
-        if (y + 1 < h && c + w != skip) out[k++] = c + w;
+        for (int j = 0; j < 4 && nb[j] >= 0; j++)
+            if (nb[j] != skip) out[k++] = nb[j];
         return k;
     }
 
@@ -1304,7 +1339,7 @@ struct generator {
                     for (int o = 0; o < 2; o++) {
                         const int side = o == 0 ? r : 1 - r;
                         const int c1 = side ? d.second : d.first, c2 = side ? d.first : d.second;
-                        if (blocked(lo, hi, c1, c2)) break;
+                        if (blocked(lo, hi, c1)) break;
                         if (missing == 0 || adds_missing(c1, lo, c2, present) ||
                             adds_missing(c2, hi, c1, present)) {
                             numbers[c1] = lo;
@@ -1339,15 +1374,7 @@ char *desc_generate(const puzzle_params *pp, rng *rs, char **aux, bool) {
         if (n == 2) diff = std::min(diff, static_cast<int>(DIFF_BASIC));
     }
     generator g;
-    g.n = n;
-    g.w = n + 2;
-    g.h = n + 1;
-    g.cells = g.w * g.h;
-    g.rs = rs;
-    g.partner.assign(static_cast<size_t>(g.cells), 0);
-    g.numbers.assign(static_cast<size_t>(g.cells), -1);
-    g.scratch.assign(static_cast<size_t>(g.cells), 0);
-    g.scratch2.assign(2 * static_cast<size_t>(g.cells), 0);
+    g.set_up(n, rs);
     rezazori_solver *sv = diff == DIFF_AMBIGUOUS ? nullptr : rezazori_solver_new(n);
 
     for (;;) {
