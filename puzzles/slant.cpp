@@ -27,9 +27,10 @@ const int TILE_PREFERRED = 32;
 enum { DIFF_EASY = 0, DIFF_HARD = 1 };
 
 // The largest grid a game is made for.  Clue removal runs one solve per
-// corner point and sweep, so generation grows with the cube of the area; at
-// this area the slowest games take about a second here.
-const int MAX_AREA = 900;
+// corner point and sweep, and a solve takes longer the larger the grid:
+// a Hard 70 x 70 game takes about 40 seconds here, an 80 x 80 one more than
+// a minute.
+const int MAX_AREA = 4900;
 
 struct slant_params {
     int32_t w, h, difficulty;
@@ -132,7 +133,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     if (p->w < 2 || p->h < 2) return "Width and height must both be at least two";
     // Compared in 64 bits: a side of any size cannot wrap the product.
     if (static_cast<int64_t>(p->w) * p->h > MAX_AREA)
-        return "Width times height must be at most 900";
+        return "Width times height must be at most 4900";
     return nullptr;
 }
 

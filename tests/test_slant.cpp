@@ -63,7 +63,7 @@ const char SOLUTION[] = "\\/\\\\//\\\\\\///////";
 
 TEST(SlantParams, ParseFormatAndCheck) {
     const char *small = "Width and height must both be at least two";
-    const char *large = "Width times height must be at most 900";
+    const char *large = "Width times height must be at most 4900";
     const params_expected rows[] = {
         {"8x8dh", "8x8dh", "8x8", nullptr, nullptr},
         {"5", "5x5de", "5x5", nullptr, nullptr},         // the default's difficulty kept
@@ -72,10 +72,10 @@ TEST(SlantParams, ParseFormatAndCheck) {
         {"1x5", "1x5de", "1x5", small, small},
         {"5x1dh", "5x1dh", "5x1", small, small},
         {"-3x5", "-3x-3de", "-3x-3", small, small},
-        {"30x30dh", "30x30dh", "30x30", nullptr, nullptr},
-        {"2x450dh", "2x450dh", "2x450", nullptr, nullptr},
-        {"31x30dh", "31x30dh", "31x30", large, large},
-        {"2x451", "2x451de", "2x451", large, large},
+        {"70x70dh", "70x70dh", "70x70", nullptr, nullptr},
+        {"2x2450dh", "2x2450dh", "2x2450", nullptr, nullptr},
+        {"71x70dh", "71x70dh", "71x70", large, large},
+        {"2x2451", "2x2451de", "2x2451", large, large},
         // Sides whose product, or the points and tiles they need, would
         // not fit an int.
         {"100000x100000", "100000x100000de", "100000x100000", large, large},
