@@ -57,6 +57,9 @@ const listed_game listed[] = {
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
     {"Ravad", {"6x6de", "icon", "S", 2}},
+    // The smallest order but one, solved: fewer and larger dominoes than
+    // the first preset's, their rounded corners drawn twice as large.
+    {"Rezazori", {"2db", "icon", "S", 2}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
@@ -66,6 +69,9 @@ const listed_game listed[] = {
     {"Singles",
      {"5x5de", "icon",
       "L17,50 L17,83 L33,17 L50,50 L50,83 L67,33 L83,17 L83,67 R17,17 R50,17 R33,50", 2}},
+    // A 4 x 4 grid, solved: fewer and larger clue circles than on the
+    // first preset's 5 x 5.
+    {"Slant", {"4x4de", "icon", "S", 1}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
