@@ -11,6 +11,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &range,
     &salad,
     &solo,
+    &tents,
     &towers,
     &unequal,
     nullptr,

@@ -12,6 +12,7 @@ extern const puzzle_ops mines;
 extern const puzzle_ops range;
 extern const puzzle_ops salad;
 extern const puzzle_ops solo;
+extern const puzzle_ops tents;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 
