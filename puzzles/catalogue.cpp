@@ -6,6 +6,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &clusters,
     &keen,
+    &lightup,
     &mathrax,
     &mines,
     &range,

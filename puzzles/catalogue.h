@@ -7,6 +7,7 @@
 extern const puzzle_ops abcd;
 extern const puzzle_ops clusters;
 extern const puzzle_ops keen;
+extern const puzzle_ops lightup;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops range;
