@@ -21,6 +21,7 @@
 #include "lib/grid.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
+#include "lib/number_text.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 
@@ -77,17 +78,6 @@ constexpr record_cast<lightup_view, puzzle_view> V;
 // Orthogonal neighbours in the order left, right, up, down.
 const int DX[4] = {-1, 1, 0, 0};
 const int DY[4] = {0, 0, -1, 1};
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
-const char *skip_digits(const char *p) {
-    while (std::isdigit(static_cast<unsigned char>(*p))) p++;
-    return p;
-}
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -183,8 +173,8 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 option_item *settings_form(const puzzle_params *pp) {
     const lightup_params *p = P(pp);
     option_item *items = safe_array<option_item>(6);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, number_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, number_text(p->h), 0};
     items[2] = {"% of black squares", OPT_CHOICE,
                 const_cast<char *>(":10%:20%:30%:40%:50%:60%:70%:80%"),
                 clamp((p->black - 10) / 10, 0, 7)};
@@ -832,13 +822,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-bool read_pair(const char *&p, int *x, int *y) {
-    if (!decimal_read(&p, x)) return false;
-    if (*p != ',') return false;
-    p++;
-    return decimal_read(&p, y);
-}
-
 puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     if (!*move) return nullptr;
     const lightup_state *s0 = S(ps);
@@ -853,7 +836,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
             solver = true;
         } else if (c == 'L' || c == 'I') {
             int x, y;
-            ok = read_pair(p, &x, &y) && grid_inside(x, y, w, h) && !is_black(s, y * w + x);
+            ok = decimal_pair_read(&p, &x, &y) && grid_inside(x, y, w, h) && !is_black(s, y * w + x);
             if (ok) {
                 const int i = y * w + x;
                 if (c == 'L') {

@@ -22,6 +22,7 @@
 #include "lib/matching.h"
 #include "lib/memory.h"
 #include "lib/misc.h"
+#include "lib/number_text.h"
 #include "lib/random.h"
 #include "lib/uf.h"
 #include "puzzles/catalogue.h"
@@ -64,17 +65,6 @@ const int DY[4] = {-1, 0, 0, 1};
 
 const char *const DIFF_NAMES[2] = {"Easy", "Tricky"};
 const char DIFF_LETTERS[] = "et";
-
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
-const char *skip_digits(const char *p) {
-    while (std::isdigit(static_cast<unsigned char>(*p))) p++;
-    return p;
-}
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -147,8 +137,8 @@ char *params_format(const puzzle_params *pp, bool full) {
 option_item *settings_form(const puzzle_params *pp) {
     const tents_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, number_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, number_text(p->h), 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Tricky"), p->diff};
     items[3] = {nullptr, OPT_END, nullptr, 0};
     return items;
@@ -839,14 +829,6 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// "%d,%d" at p, the numbers within the int range; p moves past them.
-bool read_pair(const char *&p, int *x, int *y) {
-    if (!decimal_read(&p, x)) return false;
-    if (*p != ',') return false;
-    p++;
-    return decimal_read(&p, y);
-}
-
 puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     const tents_state *s0 = S(ps);
     const int w = s0->w, h = s0->h, n = w * h;
@@ -862,7 +844,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
                 if (s->grid[i] != TENTS_TREE) s->grid[i] = TENTS_NONTENT;
         } else if (c == 'T' || c == 'N' || c == 'B') {
             int x, y;
-            ok = read_pair(p, &x, &y) && grid_inside(x, y, w, h) && s->grid[y * w + x] != TENTS_TREE;
+            ok = decimal_pair_read(&p, &x, &y) && grid_inside(x, y, w, h) && s->grid[y * w + x] != TENTS_TREE;
             if (ok) s->grid[y * w + x] = c == 'T' ? TENTS_TENT : c == 'N' ? TENTS_NONTENT : TENTS_BLANK;
         } else if (c == 'D') {
             int i;
