@@ -194,6 +194,70 @@ puzzle_params *settings_apply(const option_item *items) {
                       items[4].value);
 }
 
+// The first square of each symmetric set that the generator fills by hand.
+void hand_region(int w, int h, int symmetry, int *cols, int *rows) {
+    *cols = w;
+    *rows = h;
+    switch (symmetry) {
+    case SYMM_REF2:
+    case SYMM_ROT2: *rows = (h + 1) / 2; break;
+    case SYMM_REF4:
+        *cols = (w + 1) / 2;
+        *rows = (h + 1) / 2;
+        break;
+    case SYMM_ROT4:
+        *cols = w / 2;
+        *rows = (h + 1) / 2;
+        break;
+    }
+}
+
+// The settings a Tricky or Hard puzzle can be generated with.  The
+// generator places black squares at random in the part of the grid its
+// symmetry fills by hand, and after every twenty failures it adds 5% of
+// black squares, up to 90%; by then puzzles that need more than the simple
+// rules hardly ever come out, and on some seeds never.  Where the hand
+// region is small, or the black squares many from the start, too many seeds
+// reach that point: on 2 x 2 no layout at all makes a Tricky or Hard
+// puzzle, and Hard puzzles on grids three squares wide never came out.  The
+// limits were measured: within them, no more than about one seed in a
+// thousand failed to give a game in a minute.
+const char *generation_limit(const lightup_params *p) {
+    int cols, rows;
+    hand_region(p->w, p->h, p->symmetry, &cols, &rows);
+    const int area = cols * rows, thin = std::min(cols, rows);
+    const bool narrow = std::min(p->w, p->h) <= 3;
+    const char *const too_small = "Grid too small for this difficulty and symmetry";
+    // A region of one square never holds a black square (90% of one
+    // rounds down to none), and a 2 x 2 grid all white has two solutions.
+    if (area < 2) return too_small;
+    if (p->difficulty == DIFF_EASY) return nullptr;
+    int limit;  // the largest percentage of black squares
+    if (p->difficulty == DIFF_TRICKY) {
+        if (area >= 32) return nullptr;
+        if (narrow && area <= 6) return too_small;
+        limit = narrow ? 35 : 50;
+    } else {
+        if (narrow || (thin <= 2 && area <= 18) || (thin == 3 && area <= 12)) return too_small;
+        if (thin <= 3)
+            limit = area <= 18 ? 20 : 25;
+        else if (thin == 4)
+            limit = area <= 20 ? 15 : 25;
+        else if (thin == 5)
+            limit = 25;
+        else if (thin <= 7)
+            limit = 30;
+        else if (thin == 8)
+            limit = 35;
+        else if (thin <= 10)
+            limit = 40;
+        else
+            limit = 45;
+    }
+    if (p->black > limit) return "Too many black squares for this grid, difficulty and symmetry";
+    return nullptr;
+}
+
 const char *params_check(const puzzle_params *pp, bool full) {
     const lightup_params *p = P(pp);
     if (p->w < MIN_SIDE || p->h < MIN_SIDE) return "Width and height must be at least 2";
@@ -205,11 +269,7 @@ const char *params_check(const puzzle_params *pp, bool full) {
         return "4-fold symmetry is only available with square grids";
     if (p->symmetry < 0 || p->symmetry >= SYMM_COUNT) return "Unknown symmetry type";
     if (p->difficulty < 0 || p->difficulty >= DIFF_COUNT) return "Unknown difficulty level";
-    // On a 2 x 2 grid every layout is either solved at Easy or has more
-    // than one solution, so the generator would search for ever.
-    if (p->difficulty > DIFF_EASY && p->w == 2 && p->h == 2)
-        return "Tricky and Hard puzzles need a grid larger than 2x2";
-    return nullptr;
+    return generation_limit(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -640,24 +700,6 @@ char *solve_move(const puzzle_state *initial, const puzzle_state *current, const
 
 // ---------------------------------------------------------------------------
 // Generator
-
-// The first square of each symmetric set that the generator fills by hand.
-void hand_region(int w, int h, int symmetry, int *cols, int *rows) {
-    *cols = w;
-    *rows = h;
-    switch (symmetry) {
-    case SYMM_REF2:
-    case SYMM_ROT2: *rows = (h + 1) / 2; break;
-    case SYMM_REF4:
-        *cols = (w + 1) / 2;
-        *rows = (h + 1) / 2;
-        break;
-    case SYMM_ROT4:
-        *cols = w / 2;
-        *rows = (h + 1) / 2;
-        break;
-    }
-}
 
 // Black squares at random in the hand region, copied to their images.
 void place_blacks(lightup_state *s, int black, int symmetry, rng *r) {

@@ -113,11 +113,31 @@ TEST(LightUpParams, ParseFormatAndCheck) {
          "Width and height must be at most 16"},
         {"", "99999999999x8", "2147483647x8b20s1d0", "Width and height must be at most 16",
          "Width and height must be at most 16"},
+        // Sets the generator would search for ever, or nearly so, on some
+        // seeds: too small a grid for the difficulty and symmetry, or too
+        // many black squares for it.
         {"", "2x2b20s0d0", "2x2b20s0d0", nullptr, nullptr},
-        {"", "2x2b20s0d1", "2x2b20s0d1", nullptr,
-         "Tricky and Hard puzzles need a grid larger than 2x2"},
-        {"", "2x2b20s0d2", "2x2b20s0d2", nullptr,
-         "Tricky and Hard puzzles need a grid larger than 2x2"},
+        {"", "2x2b20s3d0", "2x2b20s3d0", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "2x2b20s4d0", "2x2b20s4d0", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "2x2b20s0d1", "2x2b20s0d1", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "2x2b20s0d2", "2x2b20s0d2", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "3x3b20s1d1", "3x3b20s1d1", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "3x3b35s0d1", "3x3b35s0d1", nullptr, nullptr},
+        {"", "3x3b40s0d1", "3x3b40s0d1", nullptr,
+         "Too many black squares for this grid, difficulty and symmetry"},
+        {"", "5x5b50s4d1", "5x5b50s4d1", nullptr, nullptr},
+        {"", "5x5b55s4d1", "5x5b55s4d1", nullptr,
+         "Too many black squares for this grid, difficulty and symmetry"},
+        {"", "16x4b80s1d1", "16x4b80s1d1", nullptr, nullptr},
+        {"", "16x3b10s0d2", "16x3b10s0d2", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "8x4b10s1d2", "8x4b10s1d2", nullptr, "Grid too small for this difficulty and symmetry"},
+        {"", "8x8b25s1d2", "8x8b25s1d2", nullptr, nullptr},
+        {"", "8x8b30s1d2", "8x8b30s1d2", nullptr,
+         "Too many black squares for this grid, difficulty and symmetry"},
+        {"", "16x16b45s0d2", "16x16b45s0d2", nullptr, nullptr},
+        {"", "16x16b46s0d2", "16x16b46s0d2", nullptr,
+         "Too many black squares for this grid, difficulty and symmetry"},
+        {"", "16x16b80s0d0", "16x16b80s0d0", nullptr, nullptr},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(std::string(r.before) + " then " + r.text);
