@@ -220,8 +220,9 @@ void hand_region(int w, int h, int symmetry, int *cols, int *rows) {
 // region is small, or the black squares many from the start, too many seeds
 // reach that point: on 2 x 2 no layout at all makes a Tricky or Hard
 // puzzle, and Hard puzzles on grids three squares wide never came out.  The
-// limits were measured: within them, no more than about one seed in a
-// thousand failed to give a game in a minute.
+// limits were measured, with a margin: at them, no more than one or two
+// seeds in two thousand (some small Hard grids), and mostly none, failed to
+// give a game within a minute.
 const char *generation_limit(const lightup_params *p) {
     int cols, rows;
     hand_region(p->w, p->h, p->symmetry, &cols, &rows);
@@ -236,23 +237,23 @@ const char *generation_limit(const lightup_params *p) {
     if (p->difficulty == DIFF_TRICKY) {
         if (area >= 32) return nullptr;
         if (narrow && area <= 6) return too_small;
-        limit = narrow ? 35 : 50;
+        limit = narrow ? 30 : 45;
     } else {
         if (narrow || (thin <= 2 && area <= 18) || (thin == 3 && area <= 12)) return too_small;
         if (thin <= 3)
-            limit = area <= 18 ? 20 : 25;
+            limit = area <= 18 ? 15 : 20;
         else if (thin == 4)
-            limit = area <= 20 ? 15 : 25;
+            limit = area <= 20 ? 10 : 20;
         else if (thin == 5)
-            limit = 25;
+            limit = 20;
         else if (thin <= 7)
-            limit = 30;
+            limit = 25;
         else if (thin == 8)
-            limit = 35;
+            limit = 30;
         else if (thin <= 10)
-            limit = 40;
+            limit = 35;
         else
-            limit = 45;
+            limit = 40;
     }
     if (p->black > limit) return "Too many black squares for this grid, difficulty and symmetry";
     return nullptr;

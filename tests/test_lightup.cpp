@@ -122,20 +122,20 @@ TEST(LightUpParams, ParseFormatAndCheck) {
         {"", "2x2b20s0d1", "2x2b20s0d1", nullptr, "Grid too small for this difficulty and symmetry"},
         {"", "2x2b20s0d2", "2x2b20s0d2", nullptr, "Grid too small for this difficulty and symmetry"},
         {"", "3x3b20s1d1", "3x3b20s1d1", nullptr, "Grid too small for this difficulty and symmetry"},
-        {"", "3x3b35s0d1", "3x3b35s0d1", nullptr, nullptr},
-        {"", "3x3b40s0d1", "3x3b40s0d1", nullptr,
+        {"", "3x3b30s0d1", "3x3b30s0d1", nullptr, nullptr},
+        {"", "3x3b35s0d1", "3x3b35s0d1", nullptr,
          "Too many black squares for this grid, difficulty and symmetry"},
-        {"", "5x5b50s4d1", "5x5b50s4d1", nullptr, nullptr},
-        {"", "5x5b55s4d1", "5x5b55s4d1", nullptr,
+        {"", "5x5b45s4d1", "5x5b45s4d1", nullptr, nullptr},
+        {"", "5x5b50s4d1", "5x5b50s4d1", nullptr,
          "Too many black squares for this grid, difficulty and symmetry"},
         {"", "16x4b80s1d1", "16x4b80s1d1", nullptr, nullptr},
         {"", "16x3b10s0d2", "16x3b10s0d2", nullptr, "Grid too small for this difficulty and symmetry"},
         {"", "8x4b10s1d2", "8x4b10s1d2", nullptr, "Grid too small for this difficulty and symmetry"},
-        {"", "8x8b25s1d2", "8x8b25s1d2", nullptr, nullptr},
-        {"", "8x8b30s1d2", "8x8b30s1d2", nullptr,
+        {"", "8x8b20s1d2", "8x8b20s1d2", nullptr, nullptr},
+        {"", "8x8b21s1d2", "8x8b21s1d2", nullptr,
          "Too many black squares for this grid, difficulty and symmetry"},
-        {"", "16x16b45s0d2", "16x16b45s0d2", nullptr, nullptr},
-        {"", "16x16b46s0d2", "16x16b46s0d2", nullptr,
+        {"", "16x16b40s0d2", "16x16b40s0d2", nullptr, nullptr},
+        {"", "16x16b45s0d2", "16x16b45s0d2", nullptr,
          "Too many black squares for this grid, difficulty and symmetry"},
         {"", "16x16b80s0d0", "16x16b80s0d0", nullptr, nullptr},
     };
@@ -382,11 +382,14 @@ TEST(LightUpSolve, FirstPassDeductions) {
 }
 
 TEST(LightUpSolve, GeneratedGamesAreUniqueAtTheirLevelOnly) {
-    const char *const sets[] = {"6x6b20s1d0", "6x6b20s1d1", "6x6b20s1d2", "5x5b30s0d1",
+    const char *const sets[] = {"6x6b20s1d0", "6x6b20s1d1", "6x6b15s1d2", "5x5b30s0d1",
                                 "7x5b20s2d2", "6x6b20s4d1", "7x7b30s3d1"};
     for (const char *set : sets) {
         for (const char *seed : {"1", "2", "tessivane"}) {
             SCOPED_TRACE(std::string(set) + "#" + seed);
+            puzzle_params *p = params(set);
+            EXPECT_EQ(ops.params_check(p, true), nullptr);
+            ops.params_free(p);
             const std::string desc = generate_desc(ops, set, seed);
             game g(set, desc.c_str());
             const int diff = set[std::strlen(set) - 1] - '0';
@@ -453,7 +456,7 @@ TEST(LightUpGenerate, PinnedGames) {
     EXPECT_EQ(generate_desc(ops, "6x6b20s1d0", "1"), easy);
     EXPECT_EQ(generate_desc(ops, "8x8b20s1d1", "1"), "aBcBfB1aBb2a10b1g1i2aBBfBBa2aBcBb");
     std::string aux;
-    generate_desc(ops, "6x6b20s1d2", "1", &aux);
+    generate_desc(ops, "6x6b15s1d2", "1", &aux);
     EXPECT_EQ(aux, "(null)");
 }
 
