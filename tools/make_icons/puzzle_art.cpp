@@ -75,6 +75,9 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Solved by hand on the smallest grid: the solve move would grey every
+    // other square too, and trees and tents read better on white.
+    {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
     // The smallest grid, so that the monsters are large enough to tell
     // apart, with two of each kind; drawn twice as large for their round
     // shapes.
