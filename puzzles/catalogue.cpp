@@ -16,6 +16,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &unequal,
     &vorovu,
     &zizerar,
+    &zoved,
     nullptr,
 };
 

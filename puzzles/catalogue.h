@@ -17,6 +17,7 @@ extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 extern const puzzle_ops vorovu;
 extern const puzzle_ops zizerar;
+extern const puzzle_ops zoved;
 
 // Null-terminated, sorted by title (strcmp).
 extern const puzzle_ops *const puzzle_catalogue[];
