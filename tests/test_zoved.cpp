@@ -662,4 +662,132 @@ TEST(ZovedDrawing, EveryGridTypeDrawsInsideItsArea) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Through the controller
+
+const char *const SMALL[ZOVED_GRID_TYPES] = {"3x3t0dn",  "3x3t1dn",  "3x3t2dn",  "3x3t3dn",
+                                             "3x4t4dn",  "3x3t5dn",  "3x3t6dn",  "3x3t7dn",
+                                             "1x2t8dn",  "2x3t9dn",  "2x2t10dn", "4x5t11dt",
+                                             "3x3t12dt", "2x2t13dn", "3x3t14dn", "2x2t15dn"};
+
+// The tiling's faces and dots as text, to tell two tilings apart.
+std::string shape(const tiling *t) {
+    std::string out;
+    for (int f = 0; f < t->num_faces; f++) {
+        for (int k = 0; k < t->faces[f].order; k++)
+            out += std::to_string(t->faces[f].dots[k]->x) + "," + std::to_string(t->faces[f].dots[k]->y) + " ";
+        out += ";";
+    }
+    return out;
+}
+
+std::string clues_of(const zoved_state *s) {
+    std::string out;
+    for (int f = 0; f < s->grid->num_faces; f++) out += std::to_string(s->clues->clue[f]) + ",";
+    return out;
+}
+
+TEST(ZovedGame, EveryGridTypeSolvesSavesAndLoads) {
+    for (const char *params : SMALL) {
+        SCOPED_TRACE(params);
+        recording_drawing rec;
+        controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
+        start_seeded_game(c, params, "controller");
+        const std::string desc = controller_desc(c);
+        const int type = zoved_library_type(zs(controller_current_state(c))->type);
+        const bool carried = type == TILING_TRIANGULAR || type >= TILING_PENROSE_KITE_DART;
+        EXPECT_EQ(desc.find('_') != std::string::npos, carried) << desc;
+        int w = 600, h = 800;
+        controller_fit_size(c, &w, &h, false);
+        controller_redraw(c);
+        EXPECT_EQ(rec.first_outside(w, h), "");
+        EXPECT_EQ(controller_solve(c), nullptr);
+        EXPECT_EQ(controller_outcome(c), 1);
+        controller_redraw(c);
+        EXPECT_EQ(controller_last_status(c), std::string("Auto-solved."));
+
+        const std::string saved = saved_game_text(c);
+        controller *d = controller_create(nullptr, &ops, nullptr, nullptr);
+        ASSERT_EQ(load_game_text(d, saved), nullptr);
+        EXPECT_EQ(controller_desc(d), desc);
+        const zoved_state *a = zs(controller_current_state(c)), *b = zs(controller_current_state(d));
+        EXPECT_NE(a->grid, b->grid);
+        EXPECT_EQ(shape(a->grid), shape(b->grid));
+        EXPECT_EQ(clues_of(a), clues_of(b));
+        EXPECT_EQ(controller_outcome(d), 1);
+        controller_handle_input(d, 0, 0, INPUT_UNDO, false);
+        EXPECT_EQ(controller_outcome(d), 0);
+        controller_destroy(d);
+        controller_destroy(c);
+    }
+}
+
+TEST(ZovedGame, FinishedByTapsWithTheErrorsOnTheWay) {
+    recording_drawing rec;
+    controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
+    start_seeded_game(c, "4x4t0de", "taps");
+    int w = 600, h = 800;
+    controller_fit_size(c, &w, &h, false);
+    const int tile = controller_tile_size(c);
+    const zoved_state *s0 = zs(controller_current_state(c));
+    const tiling *t = s0->grid;
+    std::vector<unsigned char> solution(static_cast<size_t>(t->num_edges));
+    ASSERT_EQ(zoved_solve(t, s0->clues->clue, ZOVED_EASY, solution.data()), ZOVED_SOLVED);
+    auto tap = [&](int e, int button) {
+        int x, y;
+        edge_pixel(t, e, tile, &x, &y);
+        controller_handle_input(c, x, y, button, false);
+        controller_handle_input(c, x, y, button + 6, false);
+        controller_redraw(c);
+    };
+    auto now = [&]() { return zs(controller_current_state(c)); };
+    std::vector<int> loop;
+    for (int e = 0; e < t->num_edges; e++)
+        if (solution[e] == ZOVED_YES) loop.push_back(e);
+    ASSERT_GE(loop.size(), 4u);
+
+    // All of the loop but its last edge: loose ends, no errors yet.
+    for (size_t i = 0; i + 1 < loop.size(); i++) tap(loop[i], INPUT_PRESS_PRIMARY);
+    EXPECT_EQ(controller_history_count(c), static_cast<int>(loop.size()));
+    for (int e = 0; e < t->num_edges; e++) EXPECT_FALSE(now()->line_errors[e]);
+    // A branch off the loop at a dot it passes: three lines there, all
+    // flagged, and drawn dashed in the error colour.
+    const tiling_edge &last = t->edges[loop.back()];
+    int branch = -1;
+    for (size_t i = 0; i + 1 < loop.size() && branch < 0; i++)
+        for (const tiling_dot *d : {t->edges[loop[i]].dot1, t->edges[loop[i]].dot2}) {
+            if (d == last.dot1 || d == last.dot2) continue;
+            for (int k = 0; k < d->order; k++) {
+                const int e = tiling_edge_index(t, d->edges[k]);
+                if (solution[e] == ZOVED_NO) branch = e;
+            }
+            if (branch >= 0) break;
+        }
+    ASSERT_GE(branch, 0);
+    tap(branch, INPUT_PRESS_PRIMARY);
+    EXPECT_TRUE(now()->line_errors[branch]);
+    int dark = 0;
+    for (const drawn_call &d : rec.calls)
+        if (d.op == "fill_rect" && d.args[4] == 4) dark++;
+    EXPECT_GT(dark, 0);
+    // A long tap on a decided edge takes it away; on an undecided one it
+    // marks it as no line.
+    tap(branch, INPUT_PRESS_SECONDARY);
+    EXPECT_EQ(now()->lines[branch], ZOVED_UNKNOWN);
+    tap(branch, INPUT_PRESS_SECONDARY);
+    EXPECT_EQ(now()->lines[branch], ZOVED_NO);
+    for (int e = 0; e < t->num_edges; e++) EXPECT_FALSE(now()->line_errors[e]);
+    EXPECT_EQ(controller_last_status(c), std::string(""));
+    // The last edge closes the loop.
+    tap(loop.back(), INPUT_PRESS_PRIMARY);
+    EXPECT_EQ(controller_outcome(c), 1);
+    EXPECT_EQ(controller_last_status(c), std::string("COMPLETED!"));
+    // Undo opens it again.
+    controller_handle_input(c, 0, 0, INPUT_UNDO, false);
+    controller_redraw(c);
+    EXPECT_EQ(controller_outcome(c), 0);
+    EXPECT_EQ(controller_last_status(c), std::string(""));
+    controller_destroy(c);
+}
+
 }  // namespace
