@@ -15,6 +15,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &towers,
     &unequal,
     &vorovu,
+    &zezov,
     &zizerar,
     &zoved,
     nullptr,

@@ -16,6 +16,7 @@ extern const puzzle_ops solo;
 extern const puzzle_ops towers;
 extern const puzzle_ops unequal;
 extern const puzzle_ops vorovu;
+extern const puzzle_ops zezov;
 extern const puzzle_ops zizerar;
 extern const puzzle_ops zoved;
 
