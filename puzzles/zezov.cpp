@@ -436,24 +436,112 @@ bool zezov_check(zezov_state *s) {
 
 namespace {
 
+// What a solve needs to know of the grid, worked out once for all the
+// solves of a game.
+struct grid_tables {
+    int w, h, n, E;
+    std::vector<int> cell_edge;  // four per cell: top, bottom, left, right
+    std::vector<int> cell_next;  // the cell across each of them, -1 outside
+    std::vector<int> side_a, side_b;  // the cells on the two sides of each edge
+    std::vector<int> outline;    // the outline edges in number order
+    std::vector<unsigned char> on_outline;
+    std::vector<unsigned char> even;  // per cell
+    std::vector<int> col, row;        // per cell
+
+    grid_tables(int w_, int h_) : w(w_), h(h_), n(w_ * h_), E(zezov_edge_count(w_, h_)) {
+        const grid_edges g(w, h);
+        cell_edge.resize(4 * static_cast<size_t>(n));
+        cell_next.resize(cell_edge.size());
+        even.resize(static_cast<size_t>(n));
+        col.resize(static_cast<size_t>(n));
+        row.resize(static_cast<size_t>(n));
+        for (int c = 0; c < n; c++) {
+            col[c] = c % w;
+            row[c] = c / w;
+            g.of(c, &cell_edge[4 * static_cast<size_t>(c)]);
+            for (int k = 0; k < 4; k++) cell_next[4 * c + k] = g.across(cell_edge[4 * c + k], c);
+            even[c] = g.even(c);
+        }
+        side_a.resize(static_cast<size_t>(E));
+        side_b.resize(static_cast<size_t>(E));
+        on_outline.resize(static_cast<size_t>(E));
+        for (int e = 0; e < E; e++) {
+            g.sides(e, &side_a[e], &side_b[e]);
+            on_outline[e] = side_a[e] < 0 || side_b[e] < 0;
+            if (on_outline[e]) outline.push_back(e);
+        }
+    }
+    bool interior(int e) const { return !on_outline[e]; }
+    // The cell inside an outline edge.
+    int inside(int e) const { return side_a[e] < 0 ? side_b[e] : side_a[e]; }
+};
+
+// The loop finder's view of the cells for a solve: neighbours across the
+// open edges.
+struct open_graph {
+    const grid_tables *g;
+    const unsigned char *v;
+    int vertex = 0, next = 0;
+
+    static int neighbour(int vx, void *ctx) {
+        open_graph *og = static_cast<open_graph *>(ctx);
+        if (vx >= 0) {
+            og->vertex = vx;
+            og->next = 0;
+        }
+        const int base = 4 * og->vertex;
+        while (og->next < 4) {
+            const int k = og->next++;
+            const int other = og->g->cell_next[base + k];
+            if (other >= 0 && is_open(og->v[og->g->cell_edge[base + k]])) return other;
+        }
+        return -1;
+    }
+};
+
 struct solver {
-    zezov_state *s;
-    grid_edges g;
-    int maxdiff;
+    const grid_tables &g;
     unsigned char *v;
-    std::vector<int> groups;     // cells the line is known to join
-    std::vector<int> scratch;    // one forest after another
-    std::vector<unsigned char> done;  // rectangles known to give nothing
+    int maxdiff;
+    std::vector<int> groups;    // cells the line is known to join
+    std::vector<int> paths;     // cells joined by path edges
+    bool path_loop = false;     // the path edges hold a loop
+    std::vector<int> scratch;
+    std::vector<unsigned char> dirty;  // cells whose edges changed since the cell rule saw them
+    std::vector<unsigned char> done;   // rectangles known to give nothing
+    std::vector<int> queue;
+    // The region rule looks at a rectangle again only when an edge of one
+    // of its cells has changed since it last looked: changes counts the
+    // edges set, changed holds the count at each cell's last change and
+    // looked the count when each rectangle was last looked at.
+    int changes = 0;
+    std::vector<int> changed, looked;
     bool outline_used = false;
+    int outline_paths = 0;
     int ends_even, ends_odd;
     graphloop_state *gl = nullptr;
+    // Counts of the edges made path and wall, and where the loop and
+    // connection rules may take up their search again: an edge made wall
+    // changes nothing for the loop rule, one made path nothing for the
+    // connection rule, so neither need look again at the edges it has
+    // passed until the other kind of edge is set.
+    int paths_set = 0, walls_set = 0;
+    int loop_seen = -1, loop_from = 0;
+    int open_seen = -1, open_from = 0;
+    bool apart = false;
 
-    solver(zezov_state *st, int md)
-        : s(st), g(st->w, st->h), maxdiff(md), v(st->edges), groups(static_cast<size_t>(g.n)),
-          scratch(static_cast<size_t>(g.n)) {
+    solver(const grid_tables &gt, unsigned char *values, int md)
+        : g(gt), v(values), maxdiff(md), groups(static_cast<size_t>(gt.n)), paths(groups.size()),
+          scratch(groups.size()), dirty(groups.size(), 1) {
         uf_reset(groups.data(), g.n);
-        if (maxdiff >= ZEZOV_HARD)
+        uf_reset(paths.data(), g.n);
+        for (int e = 0; e < g.E; e++)
+            if (is_path(v[e])) note_path(e);
+        if (maxdiff >= ZEZOV_HARD) {
             done.assign(static_cast<size_t>(g.w) * g.h * (g.w - 1) * (g.h - 1) / 4, 0);
+            looked.assign(done.size(), -1);
+            changed.assign(static_cast<size_t>(g.n), 0);
+        }
         const bool odd = g.n % 2 == 1;
         ends_even = odd ? 2 : 1;
         ends_odd = odd ? 0 : 1;
@@ -461,15 +549,39 @@ struct solver {
     ~solver() {
         if (gl) graphloop_free(gl);
     }
+    solver(const solver &) = delete;
+    solver &operator=(const solver &) = delete;
+
+    void note_path(int e) {
+        const int a = g.side_a[e], b = g.side_b[e];
+        if (a < 0 || b < 0) {
+            outline_paths++;
+            return;
+        }
+        if (uf_find(paths.data(), a) == uf_find(paths.data(), b)) path_loop = true;
+        uf_union(paths.data(), a, b);
+    }
+    // Every rule decides edges through here.
+    void set(int e, int value) {
+        v[e] = static_cast<unsigned char>(value);
+        changes++;
+        for (int c : {g.side_a[e], g.side_b[e]}) {
+            if (c < 0) continue;
+            dirty[c] = 1;
+            if (!changed.empty()) changed[c] = changes;
+        }
+        if (value == ZEZOV_PATH) {
+            note_path(e);
+            paths_set++;
+        } else {
+            walls_set++;
+        }
+    }
 
     void counts(int c, int *p, int *wl) const {
-        int es[4];
-        g.of(c, es);
-        *p = *wl = 0;
-        for (int e : es) {
-            *p += is_path(v[e]);
-            *wl += is_wall(v[e]);
-        }
+        const int *es = &g.cell_edge[4 * static_cast<size_t>(c)];
+        *p = is_path(v[es[0]]) + is_path(v[es[1]]) + is_path(v[es[2]]) + is_path(v[es[3]]);
+        *wl = is_wall(v[es[0]]) + is_wall(v[es[1]]) + is_wall(v[es[2]]) + is_wall(v[es[3]]);
     }
     bool final_test() const {
         for (int c = 0; c < g.n; c++) {
@@ -488,25 +600,33 @@ struct solver {
     bool outline_colour_rule();
     bool region_rule();
     bool region(int x0, int y0, int rw, int rh, size_t index);
+    int run();
 };
 
+// One pass over the cells in order.  A cell whose edges have not changed
+// since the rule last looked at it cannot match now, so only the others
+// are looked at; a change ahead of the pass is seen in the same pass, one
+// behind it in the next, as a pass over every cell would see them.
 bool solver::cell_rule() {
     bool matched = false;
     for (int c = 0; c < g.n; c++) {
-        int p, wl, es[4];
+        if (!dirty[c]) continue;
+        dirty[c] = 0;
+        int p, wl;
         counts(c, &p, &wl);
-        g.of(c, es);
+        const int *es = &g.cell_edge[4 * static_cast<size_t>(c)];
         if (p < 2 && wl == 2) {
-            for (int e : es) {
+            for (int k = 0; k < 4; k++) {
+                const int e = es[k];
                 if (!is_undecided(v[e])) continue;
-                v[e] = ZEZOV_PATH;
-                const int other = g.across(e, c);
+                set(e, ZEZOV_PATH);
+                const int other = g.cell_next[4 * c + k];
                 if (maxdiff >= ZEZOV_NORMAL && other >= 0) uf_union(groups.data(), c, other);
             }
             matched = true;
         } else if (wl < 2 && p == 2) {
-            for (int e : es)
-                if (is_undecided(v[e])) v[e] = ZEZOV_WALL;
+            for (int k = 0; k < 4; k++)
+                if (is_undecided(v[es[k]])) set(es[k], ZEZOV_WALL);
             matched = true;
         }
     }
@@ -515,12 +635,9 @@ bool solver::cell_rule() {
 
 // Two openings found: the rest of the outline is wall.
 bool solver::outline_rule() {
-    if (outline_used) return false;
-    int paths = 0;
-    for (int e = 0; e < g.E; e++) paths += g.outline(e) && is_path(v[e]);
-    if (paths != 2) return false;
-    for (int e = 0; e < g.E; e++)
-        if (g.outline(e) && is_undecided(v[e])) v[e] = ZEZOV_WALL;
+    if (outline_used || outline_paths != 2) return false;
+    for (int e : g.outline)
+        if (is_undecided(v[e])) set(e, ZEZOV_WALL);
     outline_used = true;
     return true;
 }
@@ -529,25 +646,20 @@ bool solver::outline_rule() {
 // becomes a wall.  (Path edges that already hold a loop make every edge
 // such an edge.)
 bool solver::loop_rule() {
-    int *uf = scratch.data();
-    uf_reset(uf, g.n);
-    bool loop = false;
-    for (int e = 0; e < g.E; e++) {
-        int a, b;
-        g.sides(e, &a, &b);
-        if (a < 0 || b < 0 || !is_path(v[e])) continue;
-        if (uf_find(uf, a) == uf_find(uf, b)) loop = true;
-        uf_union(uf, a, b);
+    if (loop_seen != paths_set) {
+        loop_seen = paths_set;
+        loop_from = 0;
     }
-    for (int e = 0; e < g.E; e++) {
+    for (int e = loop_from; e < g.E; e++) {
         if (!is_undecided(v[e])) continue;
-        int a, b;
-        g.sides(e, &a, &b);
-        if (loop || (a >= 0 && b >= 0 && uf_find(uf, a) == uf_find(uf, b))) {
-            v[e] = ZEZOV_WALL;
+        const int a = g.side_a[e], b = g.side_b[e];
+        if (path_loop || (a >= 0 && b >= 0 && uf_find(paths.data(), a) == uf_find(paths.data(), b))) {
+            loop_from = e + 1;
+            set(e, ZEZOV_WALL);
             return true;
         }
     }
+    loop_from = g.E;
     return false;
 }
 
@@ -555,36 +667,26 @@ bool solver::loop_rule() {
 // across the open edges becomes path.  (Cells already apart make every
 // edge such an edge.)
 bool solver::connection_rule() {
-    int *uf = scratch.data();
-    uf_reset(uf, g.n);
-    int pieces = g.n;
-    for (int e = 0; e < g.E; e++) {
-        int a, b;
-        g.sides(e, &a, &b);
-        if (a < 0 || b < 0 || !is_open(v[e])) continue;
-        if (uf_find(uf, a) != uf_find(uf, b)) pieces--;
-        uf_union(uf, a, b);
+    if (open_seen != walls_set) {
+        open_seen = walls_set;
+        open_from = 0;
+        if (!gl) gl = graphloop_new(g.n);
+        open_graph og{&g, v};
+        graphloop_scan(gl, g.n, open_graph::neighbour, &og);
+        apart = false;
+        for (int c = 1; c < g.n && !apart; c++)
+            apart = gl->vertices[c].component_root != gl->vertices[0].component_root;
     }
-    if (pieces > 1) {
-        for (int e = 0; e < g.E; e++)
-            if (is_undecided(v[e])) {
-                v[e] = ZEZOV_PATH;
-                return true;
-            }
-        return false;
-    }
-    if (!gl) gl = graphloop_new(g.n);
-    cell_graph cg{&g, v, true};
-    graphloop_scan(gl, g.n, cell_graph::neighbour, &cg);
-    for (int e = 0; e < g.E; e++) {
+    for (int e = open_from; e < g.E; e++) {
         if (!is_undecided(v[e])) continue;
-        int a, b;
-        g.sides(e, &a, &b);
-        if (a >= 0 && b >= 0 && !graphloop_edge_on_loop(gl, a, b)) {
-            v[e] = ZEZOV_PATH;
+        const int a = g.side_a[e], b = g.side_b[e];
+        if (apart || (a >= 0 && b >= 0 && !graphloop_edge_on_loop(gl, a, b))) {
+            open_from = e + 1;
+            set(e, ZEZOV_PATH);
             return true;
         }
     }
+    open_from = g.E;
     return false;
 }
 
@@ -592,29 +694,27 @@ bool solver::connection_rule() {
 // one group: the line cannot take both, so it takes the third.
 bool solver::group_rule() {
     for (int c = 0; c < g.n; c++) {
-        int p, wl, es[4];
+        int p, wl;
         counts(c, &p, &wl);
         if (wl != 1 || p != 0) continue;
-        g.of(c, es);
-        int und[3], root[3], k = 0;
-        for (int e : es)
-            if (is_undecided(v[e])) {
-                const int other = g.across(e, c);
-                und[k] = e;
-                root[k] = other < 0 ? -1 : uf_find(groups.data(), other);
-                k++;
-            }
+        int und[3], next[3], root[3], k = 0;
+        for (int i = 0; i < 4; i++) {
+            const int e = g.cell_edge[4 * c + i];
+            if (!is_undecided(v[e])) continue;
+            und[k] = e;
+            next[k] = g.cell_next[4 * c + i];
+            root[k] = next[k] < 0 ? -1 : uf_find(groups.data(), next[k]);
+            k++;
+        }
         if (k != 3) continue;
         int third = -1;
         if (root[0] == root[1] && root[2] != root[0]) third = 2;
         if (root[0] == root[2] && root[1] != root[0]) third = 1;
         if (root[1] == root[2] && root[0] != root[1]) third = 0;
         if (third < 0) continue;
-        v[und[third]] = ZEZOV_PATH;
-        for (int i = 0; i < 3; i++) {
-            const int other = g.across(und[i], c);
-            if (other >= 0) uf_union(groups.data(), c, other);
-        }
+        set(und[third], ZEZOV_PATH);
+        for (int i = 0; i < 3; i++)
+            if (next[i] >= 0) uf_union(groups.data(), c, next[i]);
         return true;
     }
     return false;
@@ -624,9 +724,8 @@ bool solver::group_rule() {
 // odd number of cells both at even cells, else one at each colour.
 bool solver::outline_colour_rule() {
     int open[2] = {0, 0}, path[2] = {0, 0};  // odd, even
-    for (int e = 0; e < g.E; e++) {
-        if (!g.outline(e)) continue;
-        const int colour = g.even(g.inside(e)) ? 1 : 0;
+    for (int e : g.outline) {
+        const int colour = g.even[g.inside(e)];
         open[colour] += is_open(v[e]);
         path[colour] += is_path(v[e]);
     }
@@ -638,13 +737,13 @@ bool solver::outline_colour_rule() {
         any |= to_path[x] || to_wall[x];
     }
     if (!any) return false;
-    for (int e = 0; e < g.E; e++) {
-        if (!g.outline(e) || !is_undecided(v[e])) continue;
-        const int colour = g.even(g.inside(e)) ? 1 : 0;
+    for (int e : g.outline) {
+        if (!is_undecided(v[e])) continue;
+        const int colour = g.even[g.inside(e)];
         if (to_path[colour])
-            v[e] = ZEZOV_PATH;
+            set(e, ZEZOV_PATH);
         else if (to_wall[colour])
-            v[e] = ZEZOV_WALL;
+            set(e, ZEZOV_WALL);
     }
     return true;
 }
@@ -655,49 +754,70 @@ bool solver::outline_colour_rule() {
 // they are decided.
 bool solver::region(int x0, int y0, int rw, int rh, size_t index) {
     const int w = g.w;
-    done[index] = 1;
-    int *uf = scratch.data();
-    uf_reset(uf, g.n);
-    bool undecided = false;
-    auto inside = [&](int c) {
-        const int x = c % w, y = c / w;
-        return c >= 0 && x >= x0 && x < x0 + rw && y >= y0 && y < y0 + rh;
+    // Whether the cell across side k (top, bottom, left, right) of the
+    // cell at (x, y) of the rectangle lies in it too.
+    auto within = [&](int x, int y, int k) {
+        switch (k) {
+        case 0: return y > y0;
+        case 1: return y + 1 < y0 + rh;
+        case 2: return x > x0;
+        default: return x + 1 < x0 + rw;
+        }
     };
+    bool fresh = looked[index] < 0;
+    for (int y = y0; y < y0 + rh && !fresh; y++)
+        for (int x = x0; x < x0 + rw && !fresh; x++) fresh = changed[y * w + x] > looked[index];
+    // Nothing here has changed since the rule last looked and found
+    // nothing: it would find nothing again.
+    if (!fresh) return false;
+    looked[index] = changes;
+
+    int *label = scratch.data();
+    bool undecided = false;
     for (int y = y0; y < y0 + rh; y++)
         for (int x = x0; x < x0 + rw; x++) {
             const int c = y * w + x;
-            int es[4];
-            g.of(c, es);
-            for (int e : es) {
-                if (is_undecided(v[e])) undecided = true;
-                const int other = g.across(e, c);
-                if (is_open(v[e]) && inside(other)) uf_union(uf, c, other);
-            }
+            label[c] = -1;
+            for (int k = 0; k < 4; k++)
+                if (is_undecided(v[g.cell_edge[4 * c + k]])) undecided = true;
         }
-    if (!undecided) return false;
-    done[index] = 0;
+    if (!undecided) {
+        done[index] = 1;
+        return false;
+    }
 
+    // The classes of the rectangle's cells joined across its open edges,
+    // each filled from its first cell, row by row.  An open edge out of a
+    // class leaves the rectangle (an open one inside it would join the two
+    // sides), and walls count for nothing, so the boundary edges that count
+    // are those of the class's cells that lead out of the rectangle.
     for (int y = y0; y < y0 + rh; y++)
         for (int x = x0; x < x0 + rw; x++) {
             const int first = y * w + x;
-            if (uf_find(uf, first) != first || uf_size(uf, first) < 2) continue;
-            int m = 0, n = 0;  // odd and even cells
-            int open[2] = {0, 0}, path[2] = {0, 0};
-            for (int yy = y0; yy < y0 + rh; yy++)
-                for (int xx = x0; xx < x0 + rw; xx++) {
-                    const int c = yy * w + xx;
-                    if (uf_find(uf, c) != first) continue;
-                    const int colour = g.even(c) ? 1 : 0;
-                    (colour ? n : m)++;
-                    int es[4];
-                    g.of(c, es);
-                    for (int e : es) {
-                        const int other = g.across(e, c);
-                        if (inside(other) && uf_find(uf, other) == first) continue;
+            if (label[first] >= 0) continue;
+            label[first] = first;
+            int cells[2] = {0, 0}, open[2] = {0, 0}, path[2] = {0, 0};  // odd, even
+            size_t head = 0;
+            queue.clear();
+            queue.push_back(first);
+            while (head < queue.size()) {
+                const int c = queue[head++], cx = g.col[c], cy = g.row[c], colour = g.even[c];
+                cells[colour]++;
+                for (int k = 0; k < 4; k++) {
+                    const int e = g.cell_edge[4 * c + k];
+                    if (!within(cx, cy, k)) {
                         open[colour] += is_open(v[e]);
                         path[colour] += is_path(v[e]);
+                        continue;
                     }
+                    const int other = g.cell_next[4 * c + k];
+                    if (label[other] >= 0 || !is_open(v[e])) continue;
+                    label[other] = first;
+                    queue.push_back(other);
                 }
+            }
+            const int m = cells[0], n = cells[1];
+            if (m + n < 2) continue;
             int min_odd, min_even, max_odd, max_even;
             if (m + n == g.n) {
                 min_odd = max_odd = m == n ? 1 : m > n ? 2 : 0;
@@ -717,22 +837,17 @@ bool solver::region(int x0, int y0, int rw, int rh, size_t index) {
             to_wall[0] = P_odd == max_odd && O_odd > max_odd;
             to_wall[1] = P_even == max_even && O_even > max_even;
             if (!to_path[0] && !to_path[1] && !to_wall[0] && !to_wall[1]) continue;
-            for (int yy = y0; yy < y0 + rh; yy++)
-                for (int xx = x0; xx < x0 + rw; xx++) {
-                    const int c = yy * w + xx;
-                    if (uf_find(uf, c) != first) continue;
-                    const int colour = g.even(c) ? 1 : 0;
-                    int es[4];
-                    g.of(c, es);
-                    for (int e : es) {
-                        const int other = g.across(e, c);
-                        if ((inside(other) && uf_find(uf, other) == first) || !is_undecided(v[e])) continue;
-                        if (to_path[colour])
-                            v[e] = ZEZOV_PATH;
-                        else if (to_wall[colour])
-                            v[e] = ZEZOV_WALL;
-                    }
+            for (int c : queue) {
+                const int colour = g.even[c];
+                for (int k = 0; k < 4; k++) {
+                    const int e = g.cell_edge[4 * c + k];
+                    if (within(g.col[c], g.row[c], k) || !is_undecided(v[e])) continue;
+                    if (to_path[colour])
+                        set(e, ZEZOV_PATH);
+                    else if (to_wall[colour])
+                        set(e, ZEZOV_WALL);
                 }
+            }
             return true;
         }
     return false;
@@ -748,26 +863,36 @@ bool solver::region_rule() {
     return false;
 }
 
+// Every rule that changes something starts the rules again from the first.
+int solver::run() {
+    for (;;) {
+        if (cell_rule()) continue;
+        if (outline_rule()) continue;
+        if (final_test()) return 0;
+        if (maxdiff >= ZEZOV_NORMAL) {
+            if (loop_rule() || connection_rule()) continue;
+            if (final_test()) return 0;
+        }
+        if (maxdiff >= ZEZOV_TRICKY) {
+            if (group_rule() || outline_colour_rule()) continue;
+        }
+        if (final_test()) return 0;
+        if (maxdiff < ZEZOV_HARD) return 1;
+        if (!region_rule()) break;
+    }
+    return final_test() ? 0 : 1;
+}
+
+int solve_with(const grid_tables &g, unsigned char *values, int maxdiff) {
+    solver sv(g, values, maxdiff);
+    return sv.run();
+}
+
 }  // namespace
 
 int zezov_solve(zezov_state *s, int maxdiff) {
-    solver sv(s, maxdiff);
-    for (;;) {
-        if (sv.cell_rule()) continue;
-        if (sv.outline_rule()) continue;
-        if (sv.final_test()) return 0;
-        if (maxdiff >= ZEZOV_NORMAL) {
-            if (sv.loop_rule() || sv.connection_rule()) continue;
-            if (sv.final_test()) return 0;
-        }
-        if (maxdiff >= ZEZOV_TRICKY) {
-            if (sv.group_rule() || sv.outline_colour_rule()) continue;
-        }
-        if (sv.final_test()) return 0;
-        if (maxdiff < ZEZOV_HARD) return 1;
-        if (!sv.region_rule()) break;
-    }
-    return sv.final_test() ? 0 : 1;
+    const grid_tables g(s->w, s->h);
+    return solve_with(g, s->edges, maxdiff);
 }
 
 // ---------------------------------------------------------------------------
@@ -918,9 +1043,10 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
     std::vector<int> list(static_cast<size_t>(g.E));
     zezov_state *q = state_new(w, h, p->diff), *trial = state_new(w, h, p->diff);
     const size_t bytes = static_cast<size_t>(g.E);
+    const grid_tables tables(w, h);
     auto solves = [&](int lv) {
         std::memcpy(trial->edges, q->edges, bytes);
-        return zezov_solve(trial, lv) == 0;
+        return solve_with(tables, trial->edges, lv) == 0;
     };
     for (;;) {
         const int extra = level == ZEZOV_EASY ? rng_below(r, 4) : level == ZEZOV_NORMAL ? rng_below(r, 8) : 2 * (w + h);
