@@ -1280,10 +1280,10 @@ char *input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_view *pv
         ui->last_dy = dy;
         const bool second = (button == INPUT_PRESS_SECONDARY && !alt) || (button == INPUT_PRESS_PRIMARY && alt);
         if (sp.kind == SPOT_EDGE && second) {
-            ui->mode = v == ZEZOV_WALL   ? MODE_CLEAR_WALLS
-                       : v == ZEZOV_PATH ? MODE_CLEAR_PATH
-                       : button == INPUT_PRESS_PRIMARY ? MODE_PATH
-                                                       : MODE_WALLS;
+            // The second button (a long tap, whichever way the swap
+            // toggle has turned the buttons) puts a wall on an undecided
+            // edge.
+            ui->mode = v == ZEZOV_WALL ? MODE_CLEAR_WALLS : v == ZEZOV_PATH ? MODE_CLEAR_PATH : MODE_WALLS;
             ui->points[ui->npoints++] = pos;
         } else if (ui->anchor < 0) {
             ui->anchor = pos;
