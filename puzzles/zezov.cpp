@@ -168,10 +168,18 @@ puzzle_params *settings_apply(const option_item *items) {
                       decimal_value(items[1].text ? items[1].text : ""), items[2].value);
 }
 
-// The largest side the other levels accept (see params_check).
+// The largest side any level accepts: the view keeps a word for each of
+// (8w + 7)(8h + 7) blocks, the interface a place for each of (2w + 3)(2h + 3)
+// points of a drag.
 const int MAX_SIDE = 100;
 
-const char *params_check(const puzzle_params *pp, bool) {
+// Generation tries every wall of the grid once per attempt and solves the
+// grid for each, so its time grows with the cube of the number of cells:
+// Normal and Tricky take the cells they can generate within a minute or so
+// here (100 x 100 takes some ten seconds at Easy).
+int max_cells(int diff) { return diff == ZEZOV_NORMAL ? 70 * 70 : diff == ZEZOV_TRICKY ? 50 * 50 : MAX_SIDE * MAX_SIDE; }
+
+const char *params_check(const puzzle_params *pp, bool full) {
     const zezov_params *p = P(pp);
     if (p->w < 3) return "Width must be at least three";
     if (p->h < 3) return "Height must be at least three";
@@ -181,6 +189,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     }
     if (p->diff < ZEZOV_EASY || p->diff > ZEZOV_HARD) return "Unknown difficulty level";
     if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 100";
+    if (full && p->w * p->h > max_cells(p->diff)) return "Grid too large to generate at this difficulty";
     return nullptr;
 }
 

@@ -115,6 +115,17 @@ TEST(ZezovParams, ParseFormatAndCheck) {
         {"5x2dn", "5x2dn", "Height must be at least three"},
         {"3x3dn", "3x3dn", ""},
         {"3x3dt", "3x3dt", ""},
+        // Sizes whose games take too long to make, or whose drawing too
+        // much room.
+        {"100x100de", "100x100de", ""},
+        {"101x5de", "101x5de", "Width and height must be at most 100"},
+        {"5x101dn", "5x101dn", "Width and height must be at most 100"},
+        {"70x70dn", "70x70dn", ""},
+        {"71x70dn", "71x70dn", "Grid too large to generate at this difficulty"},
+        {"100x49dn", "100x49dn", ""},
+        {"50x50dt", "50x50dt", ""},
+        {"100x26dt", "100x26dt", "Grid too large to generate at this difficulty"},
+        {"99999999999x5de", "2147483647x5de", "Width and height must be at most 100"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -123,6 +134,11 @@ TEST(ZezovParams, ParseFormatAndCheck) {
         ops.params_free(p);
         EXPECT_EQ(check(r.text), r.error);
     }
+    // The time to make a game matters only when one is to be made.
+    puzzle_params *big = parse_params(ops, "71x70dn");
+    EXPECT_EQ(ops.params_check(big, false), nullptr);
+    ops.params_free(big);
+
     puzzle_params *p = parse_params(ops, "6x5dt");
     EXPECT_EQ(take_text(ops.params_format(p, false)), "6x5");
     option_item *form = ops.settings_form(p);
@@ -611,7 +627,7 @@ TEST(ZezovDrawing, BlocksAndColours) {
 TEST(ZezovGame, DrawnByDragsAndTapsToCompleted) {
     recording_drawing rec;
     controller *c = controller_create(nullptr, &ops, &recording_drawing_ops, &rec);
-    start_seeded_game(c, "4x4de", "controller");
+    start_seeded_game(c, "5x5dn", "controller");
     int w = 600, h = 800;
     controller_fit_size(c, &w, &h, false);
     const int t = controller_tile_size(c);
@@ -620,7 +636,7 @@ TEST(ZezovGame, DrawnByDragsAndTapsToCompleted) {
     const int W = s0->w, H = s0->h;
     // The solution, from the solver.
     zezov_state *sol = reinterpret_cast<zezov_state *>(ops.state_copy(controller_current_state(c)));
-    ASSERT_EQ(zezov_solve(sol, ZEZOV_EASY), 0);
+    ASSERT_EQ(zezov_solve(sol, ZEZOV_NORMAL), 0);
     auto path_at = [&](int e) { return (sol->edges[e] & 7) == ZEZOV_PATH; };
     // The line's cells in order, from the first opening found.
     std::vector<std::pair<int, int>> doubled;  // doubled-grid places along the line
@@ -713,34 +729,41 @@ TEST(ZezovGame, DrawnByDragsAndTapsToCompleted) {
         EXPECT_EQ(now()->edges[line_edges[i]] & 7, ZEZOV_PATH) << i;
     EXPECT_EQ(now()->edges[line_edges.back()] & 7, ZEZOV_OPEN);
 
-    // Walls by a drag from a corner along two undecided edges of the
-    // solution's walls, and one by a long tap.
-    int wx = -1, wy = -1;
-    for (int yy = 0; yy <= H && wx < 0; yy++)
-        for (int xx = 0; xx + 1 < W && wx < 0; xx++) {
-            const int a = zezov_hedge(W, xx, yy), b = zezov_hedge(W, xx + 1, yy);
-            if ((s0->edges[a] & 7) == ZEZOV_OPEN && (s0->edges[b] & 7) == ZEZOV_OPEN && !path_at(a) && !path_at(b)) {
-                wx = xx;
-                wy = yy;
-            }
+    // A wall by a drag from a corner along an undecided edge of the
+    // solution's walls, corner to corner, and one by a long tap.
+    std::vector<int> spare;
+    for (int e = 0; e < zezov_edge_count(W, H); e++)
+        if (now()->edges[e] == ZEZOV_OPEN && !path_at(e)) spare.push_back(e);
+    ASSERT_GE(spare.size(), 2u);
+    {
+        const int e = spare[0];
+        std::pair<int, int> corner_a, edge, corner_b;
+        if (e < W * (H + 1)) {
+            const int ex = e % W, ey = e / W;
+            corner_a = {2 * ex + 1, 2 * ey + 1};
+            edge = {2 * ex + 2, 2 * ey + 1};
+            corner_b = {2 * ex + 3, 2 * ey + 1};
+        } else {
+            const int v = e - W * (H + 1), ex = v % (W + 1), ey = v / (W + 1);
+            corner_a = {2 * ex + 1, 2 * ey + 1};
+            edge = {2 * ex + 1, 2 * ey + 2};
+            corner_b = {2 * ex + 1, 2 * ey + 3};
         }
-    ASSERT_GE(wx, 0);
-    {
-        send({2 * wx + 1, 2 * wy + 1}, INPUT_PRESS_PRIMARY);
-        for (int dx = 2 * wx + 2; dx <= 2 * wx + 4; dx++) send({dx, 2 * wy + 1}, INPUT_DRAG_PRIMARY);
-        send({2 * wx + 4, 2 * wy + 1}, INPUT_RELEASE_PRIMARY);
-        EXPECT_EQ(now()->edges[zezov_hedge(W, wx, wy)], ZEZOV_WALL);
-        EXPECT_EQ(now()->edges[zezov_hedge(W, wx + 1, wy)], ZEZOV_WALL);
+        send(corner_a, INPUT_PRESS_PRIMARY);
+        send(edge, INPUT_DRAG_PRIMARY);
+        send(corner_b, INPUT_DRAG_PRIMARY);
+        send(corner_b, INPUT_RELEASE_PRIMARY);
+        EXPECT_EQ(now()->edges[e], ZEZOV_WALL);
     }
-    int lone = -1;
-    for (int e = 0; e < zezov_edge_count(W, H) && lone < 0; e++)
-        if (now()->edges[e] == ZEZOV_OPEN && !path_at(e) && !(e >= W * (H + 1))) lone = e;
-    ASSERT_GE(lone, 0);
     {
-        const std::pair<int, int> d = {2 * (lone % W) + 2, 2 * (lone / W) + 1};
+        const int e = spare[1];
+        const std::pair<int, int> d = e < W * (H + 1)
+                                          ? std::pair<int, int>{2 * (e % W) + 2, 2 * (e / W) + 1}
+                                          : std::pair<int, int>{2 * ((e - W * (H + 1)) % (W + 1)) + 1,
+                                                                2 * ((e - W * (H + 1)) / (W + 1)) + 2};
         send(d, INPUT_PRESS_SECONDARY);
         send(d, INPUT_RELEASE_SECONDARY);
-        EXPECT_EQ(now()->edges[lone], ZEZOV_WALL);
+        EXPECT_EQ(now()->edges[e], ZEZOV_WALL);
     }
     controller_redraw(c);
     EXPECT_EQ(controller_last_status(c), std::string(""));

@@ -56,9 +56,16 @@ const listed_game listed[] = {
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
