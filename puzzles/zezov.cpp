@@ -108,7 +108,8 @@ const char rules[] =
     "tap a line or a wall you have drawn to clear it. Drag from a square "
     "across its sides to draw the line from square to square, or from a "
     "corner along the sides to draw walls; drag back to take the last steps "
-    "back. Press G to turn the shading of the squares on and off.";
+    "back. Squares and lines that break a rule are shown striped or in "
+    "black.";
 
 puzzle_params *params_new(int w, int h, int diff) {
     zezov_params *p = record_new<zezov_params>();

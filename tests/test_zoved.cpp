@@ -166,7 +166,9 @@ TEST(ZovedParams, LevelsOutOfReachAreRefused) {
         EXPECT_EQ(check(r.text, false), "");
     }
     // A difficulty a settings form can hold but no level has.
-    option_item *form = ops.settings_form(parse_params(ops, "6x6"));
+    puzzle_params *six = parse_params(ops, "6x6");
+    option_item *form = ops.settings_form(six);
+    ops.params_free(six);
     form[3].value = 7;
     puzzle_params *p = ops.settings_apply(form);
     EXPECT_STREQ(ops.params_check(p, true), "Unknown difficulty level");
