@@ -1063,7 +1063,9 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **, bool) {
         std::memset(q->edges, ZEZOV_GIVEN, bytes);
 
         path_walk path(w, h);
-        path.put(0, rng_below(r, w), rng_below(r, h));
+        const int start_x = rng_below(r, w);  // x first, then y
+        const int start_y = rng_below(r, h);
+        path.put(0, start_x, start_y);
         path.len = 1;
         while (path.len < g.n) {
             const bool last = rng_below(r, 2) == 1;
