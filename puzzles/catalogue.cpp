@@ -34,7 +34,9 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &vorovu,
     &vudovevu,
     &zavedod,
+    &zezov,
     &zizerar,
+    &zoved,
     &zuvi,
     nullptr,
 };

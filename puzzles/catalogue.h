@@ -35,7 +35,9 @@ extern const puzzle_ops unruly;
 extern const puzzle_ops vorovu;
 extern const puzzle_ops vudovevu;
 extern const puzzle_ops zavedod;
+extern const puzzle_ops zezov;
 extern const puzzle_ops zizerar;
+extern const puzzle_ops zoved;
 extern const puzzle_ops zuvi;
 
 // Null-terminated, sorted by title (strcmp).

@@ -89,9 +89,16 @@ const listed_game listed[] = {
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
     // The gaps between regions are a fixed number of pixels: drawn large
     // the arrows and the goal read, where at the icon's size the walls
     // fill most of it.
