@@ -300,9 +300,7 @@ TEST_F(Session, ALongPressStarsAFavouriteAndMovesItFirst) {
     int n = 0;
     while (puzzle_list[n].puzzle) n++;
     const char *title = puzzle_list[n - 1].puzzle->title;
-    // The last puzzle may be on a later page.
-    chooserGotoPage(chooserIcon(title)->row);
-    longTap(chooserIcon(title)->x + 5, chooserIcon(title)->y + 5);
+    longTap(shownIcon(title)->x + 5, shownIcon(title)->y + 5);
     EXPECT_EQ(SCREEN.id, SCREEN_CHOOSER);  // the release starts no game
     EXPECT_EQ(ca.buttons[0].puzzle, puzzle_list[n - 1].puzzle);
     EXPECT_EQ(ca.buttons[0].style, BTN_PUZZLE_STARRED);
