@@ -29,6 +29,12 @@ const int TILE_PREFERRED = 20;
 // int and every accepted set generating within a couple of seconds.
 const int MAX_SIDE = 40;
 const int MAX_REGIONS = 400;
+// Below these, Hard and Unreasonable maps with 9 regions or more and at
+// most two thirds as many regions as cells are refused: such a game takes
+// minutes to find, or never comes.
+const int HARD_MIN_SIDE = 3;
+const int HARD_MIN_AREA = 20;
+const int HARD_MIN_REGIONS = 12;
 // The work the solve move's search may do before it reports failure: a
 // step of the search costs about one pass over the regions, so the steps
 // allowed are this over the region count (a fifth of a second here).
@@ -160,13 +166,32 @@ puzzle_params *settings_apply(const option_item *items) {
                       d >= 0 && d < DIFF_COUNT ? d : DIFF_NORMAL);
 }
 
-const char *params_check(const puzzle_params *pp, bool) {
-    const map_params *p = P(pp);
+// The sizes a map can have.
+const char *size_error(const map_params *p) {
     if (p->w < 2 || p->h < 2) return "Width and height must be at least two";
     if (p->w > MAX_SIDE || p->h > MAX_SIDE) return "Width and height must be at most 40";
     if (p->n < 5) return "Must have at least five regions";
     if (p->n > MAX_REGIONS) return "Must have at most 400 regions";
     if (p->w * p->h < p->n) return "Too many regions to fit in grid";
+    return nullptr;
+}
+
+// Whether the generator keeps drawing maps until the level below the
+// difficulty cannot solve one (on other maps it gives that test up after
+// fifty tries).
+bool retries_for_ever(const map_params *p) { return p->n > 8 && p->n <= 2 * p->w * p->h / 3; }
+
+const char *params_check(const puzzle_params *pp, bool) {
+    const map_params *p = P(pp);
+    if (const char *e = size_error(p)) return e;
+    // Hard and Unreasonable maps that need more than the level below are
+    // rare on narrow or small maps and with few regions, and there the
+    // generator would search for minutes or for ever.
+    if (p->difficulty >= DIFF_HARD && retries_for_ever(p)) {
+        if (p->w <= HARD_MIN_SIDE || p->h <= HARD_MIN_SIDE || p->w * p->h <= HARD_MIN_AREA)
+            return "Map too small for this difficulty";
+        if (p->n < HARD_MIN_REGIONS) return "Too few regions for this difficulty";
+    }
     return nullptr;
 }
 
@@ -482,7 +507,7 @@ const char *read_clues(const char *p, int n, int *colours) {
 // Reads a whole description; null when it is sound.
 const char *read_desc(const map_params *p, const char *desc, std::vector<int> *region,
                       std::vector<int> *colours) {
-    if (const char *e = params_check(P.opaque(const_cast<map_params *>(p)), false)) return e;
+    if (const char *e = size_error(p)) return e;
     const int w = p->w, h = p->h, cells = w * h;
     std::vector<int> uf(static_cast<size_t>(cells));
     const char *s = desc;
@@ -982,7 +1007,7 @@ char *desc_generate(const puzzle_params *pp, rng *r, char **aux, bool) {
     const map_params *p = P(pp);
     const int w = p->w, h = p->h, n = p->n, cells = w * h;
     const int level = p->difficulty;
-    const bool unlimited = n > 8 && n <= 2 * cells / 3;
+    const bool unlimited = retries_for_ever(p);
     int countdown = 50;
     bool test_below = true;
     grower g;

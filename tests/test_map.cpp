@@ -137,6 +137,23 @@ TEST(MapParams, ParseFormatCheckAndPresets) {
          "Width and height must be at most 40"},
         {"40x40n401", "40x40n401dn", "40x40n401", "Must have at most 400 regions",
          "Must have at most 400 regions"},
+        // Hard and Unreasonable maps on which the generator retries without
+        // end but would not find a game for minutes, or ever; the same sizes
+        // at Normal, or with few or many regions (the retries end), pass.
+        {"4x4n9dh", "4x4n9dh", "4x4n9", "Map too small for this difficulty", "Map too small for this difficulty"},
+        {"4x5n13du", "4x5n13du", "4x5n13", "Map too small for this difficulty",
+         "Map too small for this difficulty"},
+        {"3x40n40dh", "3x40n40dh", "3x40n40", "Map too small for this difficulty",
+         "Map too small for this difficulty"},
+        {"40x2n20du", "40x2n20du", "40x2n20", "Map too small for this difficulty",
+         "Map too small for this difficulty"},
+        {"40x40n11dh", "40x40n11dh", "40x40n11", "Too few regions for this difficulty",
+         "Too few regions for this difficulty"},
+        {"4x4n9dn", "4x4n9dn", "4x4n9", nullptr, nullptr},
+        {"4x4n8du", "4x4n8du", "4x4n8", nullptr, nullptr},
+        {"4x4n11du", "4x4n11du", "4x4n11", nullptr, nullptr},
+        {"4x6n12dh", "4x6n12dh", "4x6n12", nullptr, nullptr},
+        {"40x40n12du", "40x40n12du", "40x40n12", nullptr, nullptr},
         // Sizes whose area or default count leave the int range.
         {"99999x99999", "99999x99999n1249975000dn", "99999x99999n1249975000",
          "Width and height must be at most 40", "Width and height must be at most 40"},
@@ -191,6 +208,8 @@ TEST(MapDesc, Check) {
         // Every pair joined: one region.
         {"3x3n5", "m,a", "Edge list defines the wrong number of regions"},
         {"41x2n5", "a,e", "Width and height must be at most 40"},
+        // A difficulty that is not generated on such a map still reads.
+        {"3x3n9dh", "al,01230123a", nullptr},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(std::string(r.params) + " " + std::string(r.desc).substr(0, 20));
