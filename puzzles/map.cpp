@@ -114,14 +114,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void params_parse(puzzle_params *pp, const char *text) {
     map_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = decimal_value(s);
-    while (is_digit(*s)) s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (is_digit(*s)) s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'n') {
         s++;
         p->n = decimal_value(s);

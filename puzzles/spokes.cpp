@@ -828,20 +828,9 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 void params_parse(puzzle_params *pp, const char *text) {
     spokes_params *p = P(pp);
-    p->w = p->h = decimal_value(text);
-    const char *s = text;
-    while (is_digit(*s)) s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        if (!*s) return;
-        while (is_digit(*s)) s++;
-        if (!*s) return;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'd') {
         const char *at = std::strchr(DIFF_LETTERS, s[1]);
         p->difficulty = s[1] && at ? static_cast<int32_t>(at - DIFF_LETTERS) : DIFF_UNKNOWN;
