@@ -450,19 +450,16 @@ struct live_position {
         block_waits[b] = 1;
         blocks.push_back(b);
     }
-    // The cells and blocks waiting, in index order; none waits afterwards.
-    void take_cells(std::vector<int> &out) {
-        out.swap(cells);
-        cells.clear();
+    // The cells or blocks waiting, in index order; none waits afterwards.
+    static void take(std::vector<int> &waiting, std::vector<unsigned char> &waits,
+                     std::vector<int> &out) {
+        out.swap(waiting);
+        waiting.clear();
         std::sort(out.begin(), out.end());
-        for (int c : out) cell_waits[c] = 0;
+        for (int i : out) waits[i] = 0;
     }
-    void take_blocks(std::vector<int> &out) {
-        out.swap(blocks);
-        blocks.clear();
-        std::sort(out.begin(), out.end());
-        for (int b : out) block_waits[b] = 0;
-    }
+    void take_cells(std::vector<int> &out) { take(cells, cell_waits, out); }
+    void take_blocks(std::vector<int> &out) { take(blocks, block_waits, out); }
 
     bool overloaded(int c) const {
         const int number = s->numbers[c];
