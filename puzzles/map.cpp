@@ -31,10 +31,13 @@ const int MAX_SIDE = 40;
 const int MAX_REGIONS = 400;
 // Below these, Hard and Unreasonable maps with 9 regions or more and at
 // most two thirds as many regions as cells are refused: such a game takes
-// minutes to find, or never comes.
+// minutes to find, or never comes.  The short side must also be about two
+// regions across: a strip of regions that each reach from side to side
+// never needs more than the level below.
 const int HARD_MIN_SIDE = 3;
 const int HARD_MIN_AREA = 20;
 const int HARD_MIN_REGIONS = 12;
+const int HARD_REGIONS_ACROSS = 2;
 // The work the solve move's search may do before it reports failure: a
 // step of the search costs about one pass over the regions, so the steps
 // allowed are this over the region count (a fifth of a second here).
@@ -184,6 +187,11 @@ const char *params_check(const puzzle_params *pp, bool) {
         if (p->w <= HARD_MIN_SIDE || p->h <= HARD_MIN_SIDE || p->w * p->h <= HARD_MIN_AREA)
             return "Map too small for this difficulty";
         if (p->n < HARD_MIN_REGIONS) return "Too few regions for this difficulty";
+        // A region covers about w * h / n cells, a square of side s with
+        // s * s = w * h / n; the short side holds short / s of them.
+        const int short_side = std::min(p->w, p->h);
+        if (short_side * short_side * p->n < HARD_REGIONS_ACROSS * HARD_REGIONS_ACROSS * p->w * p->h)
+            return "Map too narrow for this difficulty";
     }
     return nullptr;
 }
