@@ -4,6 +4,7 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
+    &ascent,
     &boats,
     &clusters,
     &crossnum,
@@ -14,6 +15,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &mosaic,
     &range,
     &ravad,
+    &rudadize,
     &salad,
     &singles,
     &solo,

@@ -5,6 +5,7 @@
 #include "engine/puzzle.h"
 
 extern const puzzle_ops abcd;
+extern const puzzle_ops ascent;
 extern const puzzle_ops boats;
 extern const puzzle_ops clusters;
 extern const puzzle_ops crossnum;
@@ -15,6 +16,7 @@ extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;
 extern const puzzle_ops range;
 extern const puzzle_ops ravad;
+extern const puzzle_ops rudadize;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
 extern const puzzle_ops solo;
