@@ -486,11 +486,20 @@ bool link_valid(const rudadize_state *cs, int from, int to, bool clever) {
     return !clever || !in_sequence(s, nt) || fits(s, nt, -1, from);
 }
 
+// The chains as the links make them.
+void join_chains(rudadize_state *s) {
+    uf_reset(s->connected, s->n);
+    for (int i = 0; i < s->n; i++)
+        if (s->next[i] >= 0) uf_union(s->connected, i, s->next[i]);
+}
+
 // Numbering and the completion test with marking: what follows every
-// change of the links.
+// change of the links.  The test may link consecutive numbers, so the
+// chains are joined again after it: the next link judged must see them.
 void settle(rudadize_state *s) {
     number_chains(s);
     s->completed = check_completion(s, true) ? 1 : 0;
+    join_chains(s);
 }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
@@ -505,6 +514,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
     read_desc(desc, s->n, s);
     number_chains(s);
     check_completion(s, true);
+    join_chains(s);
     return S.opaque(s);
 }
 
