@@ -109,6 +109,8 @@ void ascent_solver_free(ascent_solver *ctx);
 // the context; returns the last progress count.
 int ascent_solve(const int *values, int level, ascent_solver *ctx);
 const int *ascent_solver_values(const ascent_solver *ctx);
+// Whether the last run left value v possible in cell c.
+bool ascent_solver_possible(const ascent_solver *ctx, int c, int v);
 
 // The description of a grid of values (-1 runs in lower case, blocked runs
 // in upper case, numbers and arrows one higher than their value).
@@ -134,10 +136,25 @@ struct ascent_ui {
 
 enum { ASCENT_HIGHLIGHT = 1, ASCENT_SLIDE = 2 };
 
-// The view's geometry that input and drawing share.
-struct ascent_view;
-int ascent_view_tile(const ascent_view *v);
-void ascent_view_origin(const ascent_view *v, int *ox, int *oy);
+// What a cell was last drawn with: everything its pixels depend on.
+struct ascent_look {
+    int bg, shown, kind, duplicate, mask, line, low, high, arrow, typing;
+    int diagonals_above, diagonals_below;  // lines of those cells that cross this one
+};
+
+// The top-left corner of the internal array at tile size t, and of cell c's
+// square (hexagonal grids shift each row by half a tile).
+void ascent_origin(const ascent_grid &g, int t, int *ox, int *oy);
+void ascent_square(const ascent_grid &g, int t, int c, int *x0, int *y0);
+
+// The view: its geometry, which input shares, and the cells as drawn.
+struct ascent_view {
+    ascent_grid grid;
+    int tile;
+    double thickness;  // of the path's lines
+    int ox, oy;        // the internal array's top-left corner
+    std::vector<ascent_look> drawn;
+};
 
 // What the selection allows: a placement of next_value on empty cell c, a
 // link between the selected cell and c.

@@ -35,55 +35,44 @@ enum { MASK_ERROR = 0x400, MASK_LINKED = 0x800 };
 // Where a displayed value comes from.
 enum { SHOW_NONE, SHOW_GIVEN, SHOW_PLAYER, SHOW_TYPED, SHOW_PREVIEW };
 
-// Everything a cell's pixels depend on; a cell is drawn again when any of
-// it changes.
-struct cell_look {
-    int bg, shown, kind, duplicate, mask, line, low, high, arrow, typing;
-    int diagonals_above, diagonals_below;  // lines of those cells that cross this one
-};
-
 constexpr record_cast<ascent_state, puzzle_state> S;
 constexpr record_cast<ascent_ui, puzzle_ui> U;
 constexpr record_cast<ascent_params, puzzle_params> P;
 
 }  // namespace
 
-struct ascent_view {
-    ascent_grid grid;
-    int tile;
-    double thickness;
-    int ox, oy;
-    std::vector<cell_look> drawn;
-};
-
 namespace {
 
 constexpr record_cast<ascent_view, puzzle_view> V;
 
 void set_geometry(ascent_view *v, int t) {
-    const ascent_grid &g = v->grid;
     v->tile = t;
     v->thickness = std::max(2.0, t / 7.0);
-    v->ox = v->oy = t / 2;
-    if (g.mode == ASCENT_HEXAGON) v->ox = t / 2 - (t / 2) * (g.H / 2);
-    if (g.mode == ASCENT_HONEYCOMB) v->ox = t / 2 + (1 - g.H / 2) * t - (g.H % 2 ? t : 0);
-    if (g.mode == ASCENT_EDGES) v->ox = v->oy = t / 2 - t / 4;
-}
-
-void square_of(const ascent_view *v, int c, int *x0, int *y0) {
-    const int t = v->tile, x = c % v->grid.W, y = c / v->grid.W;
-    *x0 = v->ox + t * x + (v->grid.hexagonal() ? t * y / 2 : 0);
-    *y0 = v->oy + t * y;
+    ascent_origin(v->grid, t, &v->ox, &v->oy);
 }
 
 }  // namespace
 
-int ascent_view_tile(const ascent_view *v) { return v->tile; }
-
-void ascent_view_origin(const ascent_view *v, int *ox, int *oy) {
-    *ox = v->ox;
-    *oy = v->oy;
+void ascent_origin(const ascent_grid &g, int t, int *ox, int *oy) {
+    *ox = *oy = t / 2;
+    if (g.mode == ASCENT_HEXAGON) *ox = t / 2 - (t / 2) * (g.H / 2);
+    if (g.mode == ASCENT_HONEYCOMB) *ox = t / 2 + (1 - g.H / 2) * t - (g.H % 2 ? t : 0);
+    if (g.mode == ASCENT_EDGES) *ox = *oy = t / 2 - t / 4;
 }
+
+void ascent_square(const ascent_grid &g, int t, int c, int *x0, int *y0) {
+    int ox, oy;
+    ascent_origin(g, t, &ox, &oy);
+    const int x = c % g.W, y = c / g.W;
+    *x0 = ox + t * x + (g.hexagonal() ? t * y / 2 : 0);
+    *y0 = oy + t * y;
+}
+
+namespace {
+
+void square_of(const ascent_view *v, int c, int *x0, int *y0) { ascent_square(v->grid, v->tile, c, x0, y0); }
+
+}  // namespace
 
 void ascent_size_for_tile(const puzzle_params *pp, int t, int *w, int *h) {
     const ascent_params *p = P(pp);
@@ -107,7 +96,7 @@ puzzle_view *ascent_view_create(canvas *, const puzzle_state *ps) {
     ascent_view *v = new ascent_view;
     v->grid = S(ps)->grid;
     set_geometry(v, 48);
-    cell_look unset;
+    ascent_look unset;
     std::memset(&unset, 0xff, sizeof unset);  // every field -1: nothing drawn yet
     v->drawn.assign(static_cast<size_t>(v->grid.cells()), unset);
     return reinterpret_cast<puzzle_view *>(v);
@@ -124,7 +113,7 @@ struct frame {
     std::vector<int> cell_of;  // per value 0 .. last: its cell, -1 none, -2 several
     std::vector<int> counts;   // per value 0 .. last: the cells holding it
     std::vector<int> masks;
-    std::vector<cell_look> looks;
+    std::vector<ascent_look> looks;
 };
 
 // The path connections of each cell: its links, and the steps to the
@@ -172,13 +161,13 @@ void compute_looks(frame &f) {
     const ascent_ui *ui = f.ui;
     const ascent_grid &g = s->grid;
     const int n = g.cells(), last = s->last, W = g.W;
-    f.looks.assign(static_cast<size_t>(n), cell_look{});
+    f.looks.assign(static_cast<size_t>(n), ascent_look{});
     const bool arrow_selected = ui->sel >= 0 && ascent_is_clue(s->values[ui->sel]);
     const int typing_cell = ui->type_cell >= 0 && ui->type_cell < n && ui->typed > 0 ? ui->type_cell : -1;
 
     std::vector<int> shown_count(static_cast<size_t>(last) + 1, 0);
     for (int c = 0; c < n; c++) {
-        cell_look &k = f.looks[c];
+        ascent_look &k = f.looks[c];
         const int v = s->values[c];
         k.shown = v;
         k.kind = SHOW_NONE;
@@ -209,7 +198,7 @@ void compute_looks(frame &f) {
     const int above = highlighted(ui->above, ui->above_flags), below = highlighted(ui->below, ui->below_flags);
 
     for (int c = 0; c < n; c++) {
-        cell_look &k = f.looks[c];
+        ascent_look &k = f.looks[c];
         const int v = s->values[c];
         k.duplicate = k.kind != SHOW_PREVIEW && k.shown >= 0 && k.shown <= last && shown_count[k.shown] > 1;
         if (v == ASCENT_BLOCKED)
@@ -302,7 +291,7 @@ void draw_cell(canvas *cv, const frame &f, int c) {
     const ascent_view *v = f.v;
     const ascent_state *s = f.s;
     const ascent_grid &g = s->grid;
-    const cell_look &k = f.looks[c];
+    const ascent_look &k = f.looks[c];
     const int t = v->tile, last = s->last, value = s->values[c];
     const bool clue = ascent_is_clue(value);
     int x0, y0;
@@ -401,7 +390,7 @@ void ascent_view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const
     compute_looks(f);
     for (int c = 0; c < n; c++) {
         if (s->values[c] == ASCENT_OUTSIDE) continue;
-        if (std::memcmp(&f.looks[c], &v->drawn[c], sizeof(cell_look)) == 0) continue;
+        if (std::memcmp(&f.looks[c], &v->drawn[c], sizeof(ascent_look)) == 0) continue;
         v->drawn[c] = f.looks[c];
         draw_cell(cv, f, c);
     }

@@ -401,9 +401,7 @@ char *ascent_input_to_move(const puzzle_state *ps, puzzle_ui *pu, const puzzle_v
     ascent_ui *ui = U(pu);
     const ascent_grid &g = s->grid;
     const int b = button & ~INPUT_MOD_MASK;
-    const int t = ascent_view_tile(V(pv));
-    int ox, oy;
-    ascent_view_origin(V(pv), &ox, &oy);
+    const int t = V(pv)->tile, ox = V(pv)->ox, oy = V(pv)->oy;
     const bool pointer = input_is_press(b) || input_is_drag(b) || input_is_release(b);
 
     if (input_is_press(b)) ui->typing = 0;

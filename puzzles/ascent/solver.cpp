@@ -213,6 +213,10 @@ void ascent_solver_free(ascent_solver *x) { delete x; }
 
 const int *ascent_solver_values(const ascent_solver *x) { return x->values.data(); }
 
+bool ascent_solver_possible(const ascent_solver *x, int c, int v) {
+    return c >= 0 && c < x->n && v >= 0 && v <= x->last && test(x->by_cell[c], v);
+}
+
 void ascent_solver::set_up(const int *given) {
     if (given) std::copy(given, given + n, values.begin());
     std::fill(positions.begin(), positions.end(), -1);
