@@ -486,21 +486,24 @@ bool link_valid(const rudadize_state *cs, int from, int to, bool clever) {
     return !clever || !in_sequence(s, nt) || fits(s, nt, -1, from);
 }
 
-// The chains as the links make them.
-void join_chains(rudadize_state *s) {
-    uf_reset(s->connected, s->n);
-    for (int i = 0; i < s->n; i++)
-        if (s->next[i] >= 0) uf_union(s->connected, i, s->next[i]);
+// The numbering and the completion test with marking, which follow every
+// change of the links.  The test links consecutive numbers whose arrows
+// agree, which can take a link away from another cell: the chains are then
+// numbered and tested again, so that no cell keeps a number its links no
+// longer give it.  Each round only joins chains, so few rounds are needed.
+bool renumber(rudadize_state *s) {
+    std::vector<int> before(static_cast<size_t>(s->n));
+    bool complete = false;
+    for (int round = 0; round <= s->n; round++) {
+        number_chains(s);
+        std::copy(s->next, s->next + s->n, before.begin());
+        complete = check_completion(s, true);
+        if (std::equal(before.begin(), before.end(), s->next)) break;
+    }
+    return complete;
 }
 
-// Numbering and the completion test with marking: what follows every
-// change of the links.  The test may link consecutive numbers, so the
-// chains are joined again after it: the next link judged must see them.
-void settle(rudadize_state *s) {
-    number_chains(s);
-    s->completed = check_completion(s, true) ? 1 : 0;
-    join_chains(s);
-}
+void settle(rudadize_state *s) { s->completed = renumber(s) ? 1 : 0; }
 
 const char *desc_check(const puzzle_params *pp, const char *desc) {
     const rudadize_params *p = P(pp);
@@ -512,9 +515,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
     const rudadize_params *p = P(pp);
     rudadize_state *s = state_new(p->w, p->h);
     read_desc(desc, s->n, s);
-    number_chains(s);
-    check_completion(s, true);
-    join_chains(s);
+    renumber(s);
     return S.opaque(s);
 }
 
@@ -774,8 +775,7 @@ rudadize_state *apply_solution(const rudadize_state *s0, const char *desc) {
                (!is_clue(s0, i) || (is_clue(sol, i) && sol->nums[i] == s0->nums[i]));
     rudadize_state *s = nullptr;
     if (same) {
-        number_chains(sol);
-        check_completion(sol, true);
+        renumber(sol);
         s = state_dup(s0);
         std::memcpy(s->next, sol->next, static_cast<size_t>(n) * sizeof(int));
         std::memcpy(s->prev, sol->prev, static_cast<size_t>(n) * sizeof(int));

@@ -625,6 +625,10 @@ TEST(AscentInput, SelectingANumberAndPlacingTheNextOnes) {
     ASSERT_TRUE(g.apply("P11,3"));
     EXPECT_EQ(g.u()->sel, 11);
     EXPECT_EQ(g.u()->next_value, 2);
+    // 5 now has 4 and 6 beside it: no link to it is offered, with or
+    // without link words.
+    EXPECT_FALSE(ascent_may_toggle(g.u(), g.st(), 12, 7));
+    EXPECT_FALSE(ascent_may_toggle(g.u(), g.st(), 7, 12));
     // A drag on over a cell that is not a neighbour places nothing.
     EXPECT_EQ(g.press(9, INPUT_DRAG_PRIMARY), UI_UPDATE_TEXT);
     EXPECT_EQ(g.press(10, INPUT_DRAG_PRIMARY), "P10,2");

@@ -202,6 +202,25 @@ TEST(RudadizeChains, TemporaryLabelsTurnIntoNumbers) {
     EXPECT_EQ(s->nums[4] % 7, 1);
 }
 
+TEST(RudadizeChains, ConsecutiveNumbersTakeTheirLinkAndNumbersFollow) {
+    // 1 at (3, 3) links to 2 at (4, 3), which points left along its row at
+    // both (1, 3), which the solution holds 3, and (0, 3).
+    puzzle_game g(ops, "5x5", "egcfgc22ecdgcdafeeba1cgcb25ag13h");
+    for (const char *m : {"L3,3-4,3", "L4,3-0,3"}) ASSERT_TRUE(g.play(m));
+    EXPECT_EQ(rs(g.s)->nums[15], 3);
+    // A chain from (1, 3) reaching 13 numbers it 3: 2 points at it, so the
+    // two are linked, and (0, 3) loses both its link and its number.
+    for (const char *m : {"L1,3-4,0", "L4,0-1,0", "L1,0-0,0", "L0,0-0,2", "L0,2-3,2", "L3,2-2,3", "L2,3-2,1",
+                          "L2,1-3,1", "L3,1-4,2", "L4,2-4,4"})
+        ASSERT_TRUE(g.play(m)) << m;
+    const rudadize_state *s = rs(g.s);
+    EXPECT_EQ(s->next[19], 16);
+    EXPECT_EQ(s->nums[16], 3);
+    EXPECT_EQ(s->prev[15], -1);
+    EXPECT_EQ(s->nums[15], 0);
+    for (int i = 0; i < s->n; i++) EXPECT_FALSE(s->flags[i] & RUDADIZE_ERROR) << i;
+}
+
 TEST(RudadizeMoves, RefusedLinksAndCuts) {
     struct row {
         const char *size, *desc, *move;

@@ -252,10 +252,12 @@ bool ascent_may_toggle(const ascent_ui *ui, const ascent_state *s, int a, int c)
     if (j < 0) return false;
     const int va = s->values[a], vc = s->values[c];
     if (va < ASCENT_EMPTY || vc < ASCENT_EMPTY || (va >= 0 && vc >= 0)) return false;
-    if (!s->links) return true;
-    if (s->links[a] & (1 << j)) return true;
+    if (s->links && (s->links[a] & (1 << j))) return true;
+    // A cell whose two connections are known takes no new link, links or
+    // not: a number whose neighbours in the sequence are both placed is one.
     const std::vector<int> counts = ascent_value_counts(s);
     if (ascent_link_count(s, a, counts) == 2 || ascent_link_count(s, c, counts) == 2) return false;
+    if (!s->links) return true;
     const bool a_chain = va == ASCENT_EMPTY && ui->high[a] != -1;
     const bool c_chain = vc == ASCENT_EMPTY && ui->high[c] != -1;
     if (va >= 0 && c_chain) return va == ui->high[c] + 1 || va == ui->low[c] - 1;
