@@ -113,14 +113,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     rudadize_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = decimal_value(s);
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     p->corners = *s == 'c' ? 1 : 0;
 }
 

@@ -268,14 +268,7 @@ int letter_index(const char *letters, char c) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     ascent_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = decimal_value(s);
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'm') {
         s++;
         p->mode = letter_index(MODE_LETTERS, *s);
@@ -362,17 +355,6 @@ const char *params_check(const puzzle_params *pp, bool full) {
 // ---------------------------------------------------------------------------
 // Descriptions and positions
 
-// Reads the decimal number at p, moving p past its digits; a number past
-// cap reads as cap + 1.
-int read_capped(const char *&p, int cap) {
-    int v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
 const char *desc_check(const puzzle_params *pp, const char *desc) {
     if (const char *e = params_check(pp, false)) return e;
     const ascent_grid g = ascent_grid_of(*P(pp));
@@ -382,7 +364,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
     for (const char *p = desc; *p;) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
-            const int v = read_capped(p, n);
+            const int v = digits_read_capped(&p, n);
             largest = std::max(largest, v);
             if (cells < n) {
                 numbers.push_back(v);
@@ -458,7 +440,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
     for (const char *p = desc; *p && cell < n;) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
-            s->values[cell] = read_capped(p, n) - 1;
+            s->values[cell] = digits_read_capped(&p, n) - 1;
             s->given[cell++] = 1;
         } else if (c >= 'a' && c <= 'z') {
             cell += c - 'a' + 1;

@@ -10,6 +10,7 @@
 #include "engine/records.h"
 #include "lib/grid.h"
 #include "lib/memory.h"
+#include "lib/misc.h"
 #include "lib/rle.h"
 #include "puzzles/ascent/ascent.h"
 
@@ -327,11 +328,7 @@ void read_list(const char *&p, int *a, int n, char stop) {
     while (*p && *p != stop && i < n) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
-            int v = 0;
-            while (*p >= '0' && *p <= '9') {
-                v = v * 10 + (*p++ - '0');
-                if (v > n) v = n;
-            }
+            const int v = digits_read_capped(&p, n);
             a[i++] = v >= n ? -2 : v;
         } else if (c >= 'a' && c <= 'z') {
             i += c - 'a' + 1;
