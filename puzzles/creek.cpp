@@ -238,21 +238,35 @@ struct board {
         }
     }
 
-    // connected, on the squares as sets (fits must hold).
+    // connected, on the squares as sets (fits must hold).  Outside mode 2
+    // the flood stops once it holds every white square: it only grows, so
+    // the test would pass at its end too.
     bool connected_sets(const square_set &open, const square_set &white, int mode) const {
         const int first = white.first();
         if (first < 0) return true;
-        const square_set reach = spread(first, open, mode);
-        if (!(white & ~reach).empty()) return false;
-        if (mode == 2)
-            for (const clue &k : clues) {
-                int whites = 0, reached = 0;
-                for (int j = 0; j < k.m; j++) {
-                    whites += white.has(k.squares[j]);
-                    reached += reach.has(k.squares[j]);
-                }
-                if (whites < k.m - k.value && reached < k.m - k.value) return false;
+        const square_set &r = right[mode >= 1 ? 1 : 0], &d = down[mode >= 1 ? 1 : 0];
+        square_set reach;
+        reach.add(first);
+        for (;;) {
+            if (mode != 2 && (white & ~reach).empty()) return true;
+            const square_set next =
+                (reach | shl(reach & r, 1) | (shr(reach, 1) & r) | shl(reach & d, w) | (shr(reach, w) & d)) & open;
+            if (next == reach) return (white & ~reach).empty() && (mode != 2 || clues_met(white, reach));
+            reach = next;
+        }
+    }
+
+    // Whether every clue finds the white squares it needs among the white
+    // squares or those reached.
+    bool clues_met(const square_set &white, const square_set &reach) const {
+        for (const clue &k : clues) {
+            int whites = 0, reached = 0;
+            for (int j = 0; j < k.m; j++) {
+                whites += white.has(k.squares[j]);
+                reached += reach.has(k.squares[j]);
             }
+            if (whites < k.m - k.value && reached < k.m - k.value) return false;
+        }
         return true;
     }
 
