@@ -26,7 +26,7 @@ const int MAX_SIDE = 12;
 // The largest tile number whose value, number * 4 + orientation, fits an int.
 const int MAX_NUMBER = (INT32_MAX - 3) / 4;
 // A longer shuffle could not end within a minute.
-const int MAX_TARGET = 100000000;
+const int MAX_TARGET = 50000000;
 const int TILE_PREFERRED = 48;
 
 struct rovuvud_params {
@@ -164,7 +164,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     // No turns at all would leave every shuffle in order, and a shuffle
     // that comes out in order is made again.
     if (p->target < 0) return "Number of shuffling moves must not be negative";
-    if (p->target > MAX_TARGET) return "Number of shuffling moves must be at most 100000000";
+    if (p->target > MAX_TARGET) return "Number of shuffling moves must be at most 50000000";
     return nullptr;
 }
 
