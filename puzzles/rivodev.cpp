@@ -36,12 +36,6 @@ struct rivodev_params {
     int target;  // 0: a random arrangement; else this many random shifts
 };
 
-struct rivodev_ui {
-    int cx, cy;   // the cursor, in grid coordinates that include the ring
-    bool visible;
-    int mode;     // 0 walks; 1 shifts and follows the tile; 2 shifts and stays
-};
-
 struct rivodev_view {
     bool started;
     int w, h;

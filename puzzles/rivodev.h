@@ -15,4 +15,11 @@ struct rivodev_state {
     int target;      // the shuffle's move target, 0 for a random arrangement
 };
 
+// The keyboard cursor.
+struct rivodev_ui {
+    int cx, cy;   // grid coordinates, the ring round the grid included (-1 .. w)
+    bool visible;
+    int mode;     // 0 walks; 1 shifts its line and follows the tile; 2 shifts and stays
+};
+
 #endif
