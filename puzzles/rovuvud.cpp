@@ -35,11 +35,6 @@ struct rovuvud_params {
     int target;  // 0: 2 * w * h * k * k turns, or one more; else exactly this many
 };
 
-struct rovuvud_ui {
-    int cx, cy;  // the top-left tile of the block under the cursor
-    bool visible;
-};
-
 struct rovuvud_view {
     bool started;
     int w, h;

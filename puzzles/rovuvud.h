@@ -17,4 +17,10 @@ struct rovuvud_state {
     int target;     // the move target of the parameters, 0 for the default
 };
 
+// The keyboard cursor: the top-left tile of the block it marks.
+struct rovuvud_ui {
+    int cx, cy;
+    bool visible;
+};
+
 #endif
