@@ -38,11 +38,6 @@ struct vudi_params {
     int type;
 };
 
-struct vudi_ui {
-    int cx, cy;
-    bool visible;
-};
-
 struct vudi_view {
     int w, h;
     bool started;

@@ -27,6 +27,12 @@ struct vudi_state {
     vudi_matrix *matrix;
 };
 
+// The keyboard cursor.
+struct vudi_ui {
+    int cx, cy;
+    bool visible;
+};
+
 // The squares to flip that make every square of s light, fewest flips
 // first, as one '0' or '1' per square; false when no flips do.  With more
 // free choices than a search can afford, the answer is a valid one that
