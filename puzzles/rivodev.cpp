@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "lib/misc.h"
 #include "lib/permutation.h"
 #include "lib/random.h"
+#include "lib/sliding.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -335,23 +335,6 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
 
 int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
-std::string status_text(const rivodev_state *s) {
-    char buf[96];
-    if (s->used_solve) {
-        std::snprintf(buf, sizeof buf, "Moves since auto-solve: %d", s->moves - s->completed);
-        return buf;
-    }
-    if (s->completed)
-        std::snprintf(buf, sizeof buf, "COMPLETED! Moves: %d", s->completed);
-    else
-        std::snprintf(buf, sizeof buf, "Moves: %d", s->moves);
-    std::string text = buf;
-    if (s->target) {
-        std::snprintf(buf, sizeof buf, " (target %d)", s->target);
-        text += buf;
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------------------
 // Input
@@ -547,16 +530,6 @@ void draw_ring_arrow(canvas *cv, int ts, int w, int h, int x, int y, bool lit) {
     canvas_mark_dirty(cv, (x + 1) * ts, (y + 1) * ts, ts, ts);
 }
 
-void draw_frame(canvas *cv, int w, int h, int ts) {
-    const int hw = ts / 10;
-    const int x0 = ts - hw, y0 = ts - hw;
-    const int x1 = ts * (w + 1) + hw - 1, y1 = ts * (h + 1) + hw - 1;
-    int coords[10] = {x1, y1, x1, y0, x1 - ts, y0 + ts, x0 + ts, y1 - ts, x0, y1};
-    canvas_polygon(cv, coords, 5, COL_HIGHLIGHT, COL_HIGHLIGHT);
-    coords[0] = x0;
-    coords[1] = y0;
-    canvas_polygon(cv, coords, 5, COL_LOWLIGHT, COL_LOWLIGHT);
-}
 
 void draw_tile(canvas *cv, int ts, int x, int y, int number, bool under_cursor) {
     const int hw = ts / 10;
@@ -579,7 +552,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const int ts = v->tile, w = s->w, h = s->h;
 
     if (!v->started) {
-        draw_frame(cv, w, h, ts);
+        draw_sunken_frame(cv, ts, ts, w, h, ts, COL_HIGHLIGHT, COL_LOWLIGHT);
         for (int i = 1; i <= w; i++) {
             draw_arrow(cv, ts, i * ts, ts, 1, 0, false);
             draw_arrow(cv, ts, (i + 1) * ts, (h + 1) * ts, -1, 0, false);
@@ -613,7 +586,9 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     v->drawn_cx = cx;
     v->drawn_cy = cy;
 
-    canvas_set_status(cv, status_text(s).c_str());
+    char status[96];
+    moves_status(status, sizeof status, s->used_solve, s->completed, s->moves, s->target);
+    canvas_set_status(cv, status);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "lib/memory.h"
 #include "lib/misc.h"
 #include "lib/random.h"
+#include "lib/sliding.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -350,23 +351,6 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
 
 int outcome(const puzzle_state *s) { return S(s)->completed ? OUTCOME_SOLVED : OUTCOME_GOING; }
 
-std::string status_text(const rovuvud_state *s) {
-    char buf[96];
-    if (s->used_solve) {
-        std::snprintf(buf, sizeof buf, "Moves since auto-solve: %d", s->moves - s->completed);
-        return buf;
-    }
-    if (s->completed)
-        std::snprintf(buf, sizeof buf, "COMPLETED! Moves: %d", s->completed);
-    else
-        std::snprintf(buf, sizeof buf, "Moves: %d", s->moves);
-    std::string text = buf;
-    if (s->target) {
-        std::snprintf(buf, sizeof buf, " (target %d)", s->target);
-        text += buf;
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------------------
 // Input
@@ -495,16 +479,6 @@ void triangle(canvas *cv, int x1, int y1, int x2, int y2, int x3, int y3, int fi
     canvas_polygon(cv, coords, 3, fill, outline);
 }
 
-void draw_frame(canvas *cv, int w, int h, int ts) {
-    const int hw = ts / 10;
-    const int x0 = ts / 2 - hw, y0 = ts / 2 - hw;
-    const int x1 = ts / 2 + w * ts + hw - 1, y1 = ts / 2 + h * ts + hw - 1;
-    int coords[10] = {x1, y1, x1, y0, x1 - ts, y0 + ts, x0 + ts, y1 - ts, x0, y1};
-    canvas_polygon(cv, coords, 5, COL_HIGHLIGHT, COL_HIGHLIGHT);
-    coords[0] = x0;
-    coords[1] = y0;
-    canvas_polygon(cv, coords, 5, COL_LOWLIGHT, COL_LOWLIGHT);
-}
 
 // Which sides of the tile (tx, ty) lie on the edge of the cursor block at
 // (cx, cy).
@@ -549,7 +523,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const rovuvud_ui *ui = U(pu);
     const int ts = v->tile, w = s->w, h = s->h, k = s->k;
     if (!v->started) {
-        draw_frame(cv, w, h, ts);
+        draw_sunken_frame(cv, ts / 2, ts / 2, w, h, ts, COL_HIGHLIGHT, COL_LOWLIGHT);
         v->started = true;
     }
     const bool shown = ui && ui->visible;
@@ -569,7 +543,9 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
         }
     v->drawn_cx = cx;
     v->drawn_cy = cy;
-    canvas_set_status(cv, status_text(s).c_str());
+    char status[96];
+    moves_status(status, sizeof status, s->used_solve, s->completed, s->moves, s->target);
+    canvas_set_status(cv, status);
 }
 
 }  // namespace

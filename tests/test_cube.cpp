@@ -12,6 +12,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/cube.h"
+#include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -56,47 +57,46 @@ void drawn_centre(const cube_grid *g, const cube_solid *solid, int i, int tile, 
 // Parameters
 
 TEST(CubeParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *formatted, *error;
-    };
-    const row rows[] = {
-        {"c4x4", "c4x4", nullptr},
-        {"t1x2", "t1x2", nullptr},
-        {"o2x2", "o2x2", nullptr},
-        {"i3x3", "i3x3", nullptr},
-        {"i2x2", "i2x2", nullptr},
-        {"c8x3", "c8x3", nullptr},
-        {"t0x3", "t0x3", nullptr},
-        {"t0x2", "t0x2", "Not enough space to place the solid on an empty square"},
-        {"5", "c5x5", nullptr},  // the type stays the default's
-        {"x3x3", "c0x3", "Both grid dimensions must be greater than one"},
-        {"c2x3", "c2x3", "Not enough space to place the solid on an empty square"},
-        {"c9x2", "c9x2", "Grid is too big"},
-        {"c1x9", "c1x9", "Both grid dimensions must be greater than one"},
-        {"t0x0", "t0x0", "At least one grid dimension must be greater than zero"},
-        {"t5x1", "t5x1", "Grid is too big"},
+    const params_expected rows[] = {
+        {"c4x4", "c4x4", "c4x4", nullptr, nullptr},
+        {"t1x2", "t1x2", "t1x2", nullptr, nullptr},
+        {"o2x2", "o2x2", "o2x2", nullptr, nullptr},
+        {"i3x3", "i3x3", "i3x3", nullptr, nullptr},
+        {"i2x2", "i2x2", "i2x2", nullptr, nullptr},
+        {"c8x3", "c8x3", "c8x3", nullptr, nullptr},
+        {"t0x3", "t0x3", "t0x3", nullptr, nullptr},
+        {"t0x2", "t0x2", "t0x2", "Not enough space to place the solid on an empty square",
+         "Not enough space to place the solid on an empty square"},
+        {"5", "c5x5", "c5x5", nullptr, nullptr},  // the type stays the default's
+        {"x3x3", "c0x3", "c0x3", "Both grid dimensions must be greater than one",
+         "Both grid dimensions must be greater than one"},
+        {"c2x3", "c2x3", "c2x3", "Not enough space to place the solid on an empty square",
+         "Not enough space to place the solid on an empty square"},
+        {"c9x2", "c9x2", "c9x2", "Grid is too big", "Grid is too big"},
+        {"c1x9", "c1x9", "c1x9", "Both grid dimensions must be greater than one",
+         "Both grid dimensions must be greater than one"},
+        {"t0x0", "t0x0", "t0x0", "At least one grid dimension must be greater than zero",
+         "At least one grid dimension must be greater than zero"},
+        {"t5x1", "t5x1", "t5x1", "Grid is too big", "Grid is too big"},
         // Negative sizes are refused before anything is counted.
-        {"t4x-1", "t4x-1", "Grid dimensions must not be negative"},
-        {"t3x-1", "t3x-1", "Grid dimensions must not be negative"},
-        {"t-1x3", "t-1x-1", "At least one grid dimension must be greater than zero"},
-        {"i-5x-5", "i-5x-5", "At least one grid dimension must be greater than zero"},
+        {"t4x-1", "t4x-1", "t4x-1", "Grid dimensions must not be negative",
+         "Grid dimensions must not be negative"},
+        {"t3x-1", "t3x-1", "t3x-1", "Grid dimensions must not be negative",
+         "Grid dimensions must not be negative"},
+        {"t-1x3", "t-1x-1", "t-1x-1", "At least one grid dimension must be greater than zero",
+         "At least one grid dimension must be greater than zero"},
+        {"i-5x-5", "i-5x-5", "i-5x-5", "At least one grid dimension must be greater than zero",
+         "At least one grid dimension must be greater than zero"},
         // Too few squares in one colour class.
-        {"t1x1", "t1x1", "Not enough grid space to place all blue faces"},
-        {"o1x1", "o1x1", "Not enough grid space to place all blue faces"},
-        {"i1x2", "i1x2", "Not enough grid space to place all blue faces"},
-        {"c99999999999x2", "c2147483647x2", "Grid is too big"},
+        {"t1x1", "t1x1", "t1x1", "Not enough grid space to place all blue faces",
+         "Not enough grid space to place all blue faces"},
+        {"o1x1", "o1x1", "o1x1", "Not enough grid space to place all blue faces",
+         "Not enough grid space to place all blue faces"},
+        {"i1x2", "i1x2", "i1x2", "Not enough grid space to place all blue faces",
+         "Not enough grid space to place all blue faces"},
+        {"c99999999999x2", "c2147483647x2", "c2147483647x2", "Grid is too big", "Grid is too big"},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.formatted);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.formatted);
-        for (bool full : {false, true}) {
-            const char *e = ops.params_check(p, full);
-            EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        }
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
 
     // (-1, 3) comes only from the form: by the rows' own count it would hold
     // -2 squares.
@@ -111,18 +111,7 @@ TEST(CubeParams, ParseFormatAndCheck) {
     ops.params_free(q);
     ops.params_free(p);
 
-    const char *titles[] = {"Cube", "Tetrahedron", "Octahedron", "Icosahedron"};
-    const char *texts[] = {"c4x4", "t1x2", "o2x2", "i3x3"};
-    for (int i = 0; i < 5; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_EQ(ops.preset_at(i, &title, &p), i < 4);
-        if (i == 4) break;
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), texts[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
+    expect_presets(ops, {{"Cube", "c4x4"}, {"Tetrahedron", "t1x2"}, {"Octahedron", "o2x2"}, {"Icosahedron", "i3x3"}});
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "lib/misc.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/rivodev.h"
+#include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -56,50 +57,35 @@ int at(int g, int ts = T) { return (g + 1) * ts + ts / 2; }
 // Parameters
 
 TEST(RivodevParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *formatted, *error;
-    };
-    const row rows[] = {
-        {"4x4", "4x4", nullptr},
-        {"4x3", "4x3", nullptr},
-        {"5", "5x5", nullptr},
-        {"4x3m1", "4x3m1", nullptr},
-        {"4x3m0", "4x3", nullptr},
+    const params_expected rows[] = {
+        {"4x4", "4x4", "4x4", nullptr, nullptr},
+        {"4x3", "4x3", "4x3", nullptr, nullptr},
+        {"5", "5x5", "5x5", nullptr, nullptr},
+        {"4x3m1", "4x3m1", "4x3m1", nullptr, nullptr},
+        {"4x3m0", "4x3", "4x3", nullptr, nullptr},
         // A negative target makes no shifts and starts in order.
-        {"3x3m-5", "3x3m-5", nullptr},
-        {"2x100", "2x100", nullptr},
-        {"100x100m300000000", "100x100m300000000", nullptr},
-        {"1x4", "1x4", "Width and height must both be at least two"},
-        {"4x1", "4x1", "Width and height must both be at least two"},
-        {"101x3", "101x3", "Width and height must both be at most 100"},
-        {"3x101", "3x101", "Width and height must both be at most 100"},
-        {"99999999999x3", "2147483647x3", "Width and height must both be at most 100"},
-        {"3x3m300000001", "3x3m300000001", "Number of shuffling moves must be at most 300000000"},
-        {"3x3m99999999999", "3x3m2147483647", "Number of shuffling moves must be at most 300000000"},
-        {"", "0x0", "Width and height must both be at least two"},
+        {"3x3m-5", "3x3m-5", "3x3m-5", nullptr, nullptr},
+        {"2x100", "2x100", "2x100", nullptr, nullptr},
+        {"100x100m300000000", "100x100m300000000", "100x100m300000000", nullptr, nullptr},
+        {"1x4", "1x4", "1x4", "Width and height must both be at least two",
+         "Width and height must both be at least two"},
+        {"4x1", "4x1", "4x1", "Width and height must both be at least two",
+         "Width and height must both be at least two"},
+        {"101x3", "101x3", "101x3", "Width and height must both be at most 100",
+         "Width and height must both be at most 100"},
+        {"3x101", "3x101", "3x101", "Width and height must both be at most 100",
+         "Width and height must both be at most 100"},
+        {"99999999999x3", "2147483647x3", "2147483647x3", "Width and height must both be at most 100",
+         "Width and height must both be at most 100"},
+        {"3x3m300000001", "3x3m300000001", "3x3m300000001", "Number of shuffling moves must be at most 300000000",
+         "Number of shuffling moves must be at most 300000000"},
+        {"3x3m99999999999", "3x3m2147483647", "3x3m2147483647", "Number of shuffling moves must be at most 300000000",
+         "Number of shuffling moves must be at most 300000000"},
+        {"", "0x0", "0x0", "Width and height must both be at least two",
+         "Width and height must both be at least two"},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.formatted);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.formatted);
-        for (bool full : {false, true}) {
-            const char *e = ops.params_check(p, full);
-            EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        }
-        ops.params_free(p);
-    }
-    const char *titles[] = {"3x3", "4x3", "4x4", "5x4", "5x5"};
-    for (int i = 0; i < 6; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_EQ(ops.preset_at(i, &title, &p), i < 5);
-        if (i == 5) break;
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), titles[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
+    expect_presets(ops, {{"3x3", "3x3"}, {"4x3", "4x3"}, {"4x4", "4x4"}, {"5x4", "5x4"}, {"5x5", "5x5"}});
 }
 
 // ---------------------------------------------------------------------------

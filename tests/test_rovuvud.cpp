@@ -9,6 +9,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/rovuvud.h"
+#include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -46,55 +47,45 @@ std::string in_order(int w, int h, bool orientable) {
 // Parameters
 
 TEST(RovuvudParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *formatted, *error;
-    };
-    const row rows[] = {
-        {"3x3n2", "3x3n2", nullptr},
-        {"4x4n3ro", "4x4n3ro", nullptr},
-        {"3x3n2m20", "3x3n2m20", nullptr},
-        {"3x3", "3x3n2", nullptr},
-        {"4x5n3 o r", "4x5n3ro", nullptr},  // anything else is passed over
-        {"5x5n3om7r", "5x5n3rom7", nullptr},
-        {"12x12n5", "12x12n5", nullptr},
-        {"12x12n2m50000000", "12x12n2m50000000", nullptr},
-        {"3x3n1", "3x3n1", "Rotating block size must be at least two"},
-        {"3x3n6", "3x3n6", "Rotating block size must be at most five"},
-        {"3x4n4", "3x4n4", "Width must be at least the rotating block size"},
-        {"4x3n4", "4x3n4", "Height must be at least the rotating block size"},
-        {"13x3n2", "13x3n2", "Width must be at most 12"},
-        {"3x13n2", "3x13n2", "Height must be at most 12"},
+    const params_expected rows[] = {
+        {"3x3n2", "3x3n2", "3x3n2", nullptr, nullptr},
+        {"4x4n3ro", "4x4n3ro", "4x4n3ro", nullptr, nullptr},
+        {"3x3n2m20", "3x3n2m20", "3x3n2m20", nullptr, nullptr},
+        {"3x3", "3x3n2", "3x3n2", nullptr, nullptr},
+        {"4x5n3 o r", "4x5n3ro", "4x5n3ro", nullptr, nullptr},  // anything else is passed over
+        {"5x5n3om7r", "5x5n3rom7", "5x5n3rom7", nullptr, nullptr},
+        {"12x12n5", "12x12n5", "12x12n5", nullptr, nullptr},
+        {"12x12n2m50000000", "12x12n2m50000000", "12x12n2m50000000", nullptr, nullptr},
+        {"3x3n1", "3x3n1", "3x3n1", "Rotating block size must be at least two",
+         "Rotating block size must be at least two"},
+        {"3x3n6", "3x3n6", "3x3n6", "Rotating block size must be at most five",
+         "Rotating block size must be at most five"},
+        {"3x4n4", "3x4n4", "3x4n4", "Width must be at least the rotating block size",
+         "Width must be at least the rotating block size"},
+        {"4x3n4", "4x3n4", "4x3n4", "Height must be at least the rotating block size",
+         "Height must be at least the rotating block size"},
+        {"13x3n2", "13x3n2", "13x3n2", "Width must be at most 12", "Width must be at most 12"},
+        {"3x13n2", "3x13n2", "3x13n2", "Height must be at most 12", "Height must be at most 12"},
         // No turns would leave every shuffle in order for ever.
-        {"3x3n2m-1", "3x3n2m-1", "Number of shuffling moves must not be negative"},
-        {"3x3n2m50000001", "3x3n2m50000001", "Number of shuffling moves must be at most 50000000"},
-        {"3x3n2m99999999999", "3x3n2m2147483647", "Number of shuffling moves must be at most 50000000"},
-        {"3x3n99999999999", "3x3n2147483647", "Rotating block size must be at most five"},
+        {"3x3n2m-1", "3x3n2m-1", "3x3n2m-1", "Number of shuffling moves must not be negative",
+         "Number of shuffling moves must not be negative"},
+        {"3x3n2m50000001", "3x3n2m50000001", "3x3n2m50000001", "Number of shuffling moves must be at most 50000000",
+         "Number of shuffling moves must be at most 50000000"},
+        {"3x3n2m99999999999", "3x3n2m2147483647", "3x3n2m2147483647", "Number of shuffling moves must be at most 50000000",
+         "Number of shuffling moves must be at most 50000000"},
+        {"3x3n99999999999", "3x3n2147483647", "3x3n2147483647", "Rotating block size must be at most five",
+         "Rotating block size must be at most five"},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.formatted);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.formatted);
-        for (bool full : {false, true}) {
-            const char *e = ops.params_check(p, full);
-            EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        }
-        ops.params_free(p);
-    }
-    const char *titles[] = {"3x3 Rows only", "3x3 Normal", "3x3 Rows orientable", "3x3 Orientable",
-                            "4x4 Normal", "4x4 Orientable", "4x4, Rotating 3x3 blocks",
-                            "5x5, Rotating 3x3 blocks", "6x6, Rotating 4x4 blocks"};
-    const char *texts[] = {"3x3n2r", "3x3n2", "3x3n2ro", "3x3n2o", "4x4n2", "4x4n2o", "4x4n3", "5x5n3", "6x6n4"};
-    for (int i = 0; i < 10; i++) {
-        char *title = nullptr;
-        puzzle_params *p = nullptr;
-        ASSERT_EQ(ops.preset_at(i, &title, &p), i < 9);
-        if (i == 9) break;
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), texts[i]);
-        safe_free(title);
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
+    expect_presets(ops, {{"3x3 Rows only", "3x3n2r"},
+                          {"3x3 Normal", "3x3n2"},
+                          {"3x3 Rows orientable", "3x3n2ro"},
+                          {"3x3 Orientable", "3x3n2o"},
+                          {"4x4 Normal", "4x4n2"},
+                          {"4x4 Orientable", "4x4n2o"},
+                          {"4x4, Rotating 3x3 blocks", "4x4n3"},
+                          {"5x5, Rotating 3x3 blocks", "5x5n3"},
+                          {"6x6, Rotating 4x4 blocks", "6x6n4"}});
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "lib/misc.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/vudi.h"
+#include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -85,10 +86,7 @@ bool flips_clear(const char *params, const std::string &desc, const std::string 
 // Parameters
 
 TEST(VudiParams, ParseFormatAndCheck) {
-    struct row {
-        const char *text, *full, *brief, *error, *error_full;
-    };
-    const row rows[] = {
+    const params_expected rows[] = {
         {"5x5", "5x5c", "5x5", nullptr, nullptr},
         {"4x4r", "4x4r", "4x4", nullptr, nullptr},
         {"3x7c", "3x7c", "3x7", nullptr, nullptr},
@@ -107,34 +105,19 @@ TEST(VudiParams, ParseFormatAndCheck) {
         {"99999999999x3", "2147483647x3c", "2147483647x3", "Width and height must both be smaller than ten",
          "Width and height must both be smaller than ten"},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.text);
-        puzzle_params *p = parse_params(ops, r.text);
-        EXPECT_EQ(take_text(ops.params_format(p, true)), r.full);
-        EXPECT_EQ(take_text(ops.params_format(p, false)), r.brief);
-        const char *e = ops.params_check(p, false), *f = ops.params_check(p, true);
-        EXPECT_STREQ(e ? e : "", r.error ? r.error : "");
-        EXPECT_STREQ(f ? f : "", r.error_full ? r.error_full : "");
-        ops.params_free(p);
-    }
+    for (const params_expected &r : rows) expect_params(ops, r);
     // A size alone leaves the pattern type as it was.
     puzzle_params *p = parse_params(ops, "3x3r");
     ops.params_parse(p, "4x4");
     EXPECT_EQ(take_text(ops.params_format(p, true)), "4x4r");
     ops.params_free(p);
 
-    const char *titles[] = {"3x3 Crosses", "4x4 Crosses", "5x5 Crosses", "3x3 Random", "4x4 Random", "5x5 Random"};
-    const char *texts[] = {"3x3c", "4x4c", "5x5c", "3x3r", "4x4r", "5x5r"};
-    for (int i = 0; i < 7; i++) {
-        char *title = nullptr;
-        puzzle_params *q = nullptr;
-        ASSERT_EQ(ops.preset_at(i, &title, &q), i < 6);
-        if (i == 6) break;
-        EXPECT_STREQ(title, titles[i]);
-        EXPECT_EQ(take_text(ops.params_format(q, true)), texts[i]);
-        safe_free(title);
-        ops.params_free(q);
-    }
+    expect_presets(ops, {{"3x3 Crosses", "3x3c"},
+                         {"4x4 Crosses", "4x4c"},
+                         {"5x5 Crosses", "5x5c"},
+                         {"3x3 Random", "3x3r"},
+                         {"4x4 Random", "4x4r"},
+                         {"5x5 Random", "5x5r"}});
 }
 
 // ---------------------------------------------------------------------------
