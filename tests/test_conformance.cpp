@@ -116,13 +116,15 @@ bool vudi_all_flipped(const puzzle_state *ps) {
 }
 
 // Puzzles whose solve move leaves an outcome other than 1, one row each,
-// with the reason.  Where the solve move only shows the way, the row also
-// names how the player follows it (a key that plays the next hinted move,
-// or the point to tap for it), the test of the position those moves lead
-// to, and the outcome there.
+// with the reason.  With `or_solved`, the outcome is this one or 1, as the
+// game falls.  Where the solve move only shows the way, the row also names
+// how the player follows it (a key that plays the next hinted move, or the
+// point to tap for it), the test of the position those moves lead to, and
+// the outcome there.
 struct solve_outcome_row {
     const char *title;
     int outcome;
+    bool or_solved;
     int hint_key;  // 0 for none
     // The point of the puzzle area whose tap plays the next hinted move, at
     // a tile size; false when no hint is left.  Null for none.
@@ -132,21 +134,26 @@ struct solve_outcome_row {
 };
 
 const solve_outcome_row solve_outcomes[] = {
+    // Bricks' solver stops as soon as every rule is met: bricks it had no
+    // need to decide stay unknown, and a wall with unknown bricks is not
+    // completed.  Most walls have none left over.
+    {"Bricks", 0, true, 0, nullptr, nullptr, 0},
     // Devavodiro's solve move draws the solution's lines but leaves the
     // position's completed flag as it found it: a game the player had not
     // finished stays unfinished, shown as auto-solved.
-    {"Devavodiro", 0, 0, nullptr, nullptr, 0},
+    {"Devavodiro", 0, false, 0, nullptr, nullptr, 0},
     // Mines' solve move lays the board open (every mine flagged, every other
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.
-    {"Mines", 0, 0, nullptr, nullptr, 0},
+    {"Mines", 0, false, 0, nullptr, nullptr, 0},
     // Vudi's solve move only frames the squares still to flip; the game is
-    // won when the player has flipped them all.
-    {"Vudi", 0, 0, vudi_framed_square, vudi_all_flipped, 1},
+    // won when the player has flipped them all.  A small grid is won by
+    // chance now and then before the solve, and stays won.
+    {"Vudi", 0, true, 0, vudi_framed_square, vudi_all_flipped, 1},
     // Zizerar's solve move solves nothing: it turns on hints for the rest
     // of the game, which is then never counted as won.  Its 'h' key slides
     // the hinted tile; following the hints reaches the solved order.
-    {"Zizerar", 0, 'h', nullptr, zizerar_in_order, 0},
+    {"Zizerar", 0, false, 'h', nullptr, zizerar_in_order, 0},
 };
 
 const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
@@ -155,10 +162,11 @@ const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
     return nullptr;
 }
 
-// The outcome a solve move leaves.
-int solve_outcome(const puzzle_ops *ops) {
+// Checks the outcome a solve move left.
+void expect_solve_outcome(const puzzle_ops *ops, int outcome) {
     const solve_outcome_row *row = solve_outcome_of(ops);
-    return row ? row->outcome : 1;
+    if (row && row->or_solved && outcome == 1) return;
+    EXPECT_EQ(outcome, row ? row->outcome : 1);
 }
 
 // After a solve move that only shows the way: the hints, followed until
@@ -248,16 +256,13 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
                 EXPECT_NE(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), 0);
             } else if (ops->has_solver) {
-                // A game the random input has already won stays won (a small
-                // Vudi grid is won by chance now and then).
-                const bool won = controller_outcome(c) == 1;
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), won ? 1 : solve_outcome(ops));
+                expect_solve_outcome(ops, controller_outcome(c));
                 follow_hints(c);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), solve_outcome(ops));
+                expect_solve_outcome(ops, controller_outcome(c));
                 follow_hints(c);
             }
             ops->params_free(p);

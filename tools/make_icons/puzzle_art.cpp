@@ -40,6 +40,9 @@ const listed_game listed[] = {
     {"ABCD", {"3x3n3", "icon", "S", 1}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
+    // Smaller than any preset, so that the corner clues and their circles
+    // read at the icon's size.
+    {"Creek", {"5x5de", "icon", "S", 2}},
     // A smaller grid than the first preset's, so that the cube and the
     // blue squares read at the icon's size, the cube rolled down from the
     // top row to the middle (there is no solver).
@@ -51,10 +54,16 @@ const listed_game listed[] = {
     // flagged, on a smaller grid than any preset's so that the flags read
     // as flags at the icon's size.
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
+    // A small square picture: the clue margins take two tiles on each side
+    // whatever the size, and on the first preset's grid everything is tiny.
+    {"Pattern", {"5x5", "icon", "S", 1}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
     {"Ravad", {"6x6de", "icon", "S", 2}},
+    // The smallest order but one, solved: fewer and larger dominoes than
+    // the first preset's, their rounded corners drawn twice as large.
+    {"Rezazori", {"2db", "icon", "S", 2}},
     // Two by two, so that the arrows round it and the numbers read.
     {"Rivodev", {"2x2", "icon", "", 1}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
@@ -68,9 +77,15 @@ const listed_game listed[] = {
     {"Singles",
      {"5x5de", "icon",
       "L17,50 L17,83 L33,17 L50,50 L50,83 L67,33 L83,17 L83,67 R17,17 R50,17 R33,50", 2}},
+    // A 4 x 4 grid, solved: fewer and larger clue circles than on the
+    // first preset's 5 x 5.
+    {"Slant", {"4x4de", "icon", "S", 1}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Solved by hand on the smallest grid: the solve move would grey every
+    // other square too, and trees and tents read better on white.
+    {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
     // The smallest grid, so that the monsters are large enough to tell
     // apart, with two of each kind; drawn twice as large for their round
     // shapes.
@@ -84,9 +99,16 @@ const listed_game listed[] = {
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
     // The gaps between regions are a fixed number of pixels: drawn large
     // the arrows and the goal read, where at the icon's size the walls
     // fill most of it.
