@@ -26,9 +26,10 @@ const int MIN_SIDE = 2;
 // array of the position and the drawn width ts * (w + 2) stay far inside
 // an int at any tile size the engine tries.
 const int MAX_SIDE = 100;
-// A longer shuffle could not end within a minute: each shift costs a few
-// random draws whatever the size, and this many take about 45 s.
-const int MAX_TARGET = 300000000;
+// Each shift costs its random draws and the turn of one line: up to about
+// 140 ns here, so that this many take about 14 s on the slowest shape and a
+// target three times as large would come close to a minute.
+const int MAX_TARGET = 100000000;
 const int TILE_PREFERRED = 48;
 
 struct rivodev_params {
@@ -116,7 +117,7 @@ const char *size_error(int w, int h) {
 const char *params_check(const puzzle_params *pp, bool) {
     if (const char *e = size_error(P(pp)->w, P(pp)->h)) return e;
     // A negative target makes no shifts: the game starts in order.
-    if (P(pp)->target > MAX_TARGET) return "Number of shuffling moves must be at most 300000000";
+    if (P(pp)->target > MAX_TARGET) return "Number of shuffling moves must be at most 100000000";
     return nullptr;
 }
 

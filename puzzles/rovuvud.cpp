@@ -26,8 +26,12 @@ namespace {
 const int MAX_SIDE = 12;
 // The largest tile number whose value, number * 4 + orientation, fits an int.
 const int MAX_NUMBER = (INT32_MAX - 3) / 4;
-// A longer shuffle could not end within a minute.
-const int MAX_TARGET = 50000000;
+// Each turn costs its random draws and the turn of one block: up to about
+// 250 ns here, so that this many take under 3 s.  A shuffle that comes out
+// in order is made again, which on a grid that is one block happens to
+// every other shuffle of an even length: five times as many turns would
+// let a game run past a minute now and then.
+const int MAX_TARGET = 10000000;
 const int TILE_PREFERRED = 48;
 
 struct rovuvud_params {
@@ -160,7 +164,7 @@ const char *params_check(const puzzle_params *pp, bool) {
     // No turns at all would leave every shuffle in order, and a shuffle
     // that comes out in order is made again.
     if (p->target < 0) return "Number of shuffling moves must not be negative";
-    if (p->target > MAX_TARGET) return "Number of shuffling moves must be at most 50000000";
+    if (p->target > MAX_TARGET) return "Number of shuffling moves must be at most 10000000";
     return nullptr;
 }
 

@@ -66,7 +66,7 @@ TEST(RivodevParams, ParseFormatAndCheck) {
         // A negative target makes no shifts and starts in order.
         {"3x3m-5", "3x3m-5", "3x3m-5", nullptr, nullptr},
         {"2x100", "2x100", "2x100", nullptr, nullptr},
-        {"100x100m300000000", "100x100m300000000", "100x100m300000000", nullptr, nullptr},
+        {"100x100m100000000", "100x100m100000000", "100x100m100000000", nullptr, nullptr},
         {"1x4", "1x4", "1x4", "Width and height must both be at least two",
          "Width and height must both be at least two"},
         {"4x1", "4x1", "4x1", "Width and height must both be at least two",
@@ -77,10 +77,10 @@ TEST(RivodevParams, ParseFormatAndCheck) {
          "Width and height must both be at most 100"},
         {"99999999999x3", "2147483647x3", "2147483647x3", "Width and height must both be at most 100",
          "Width and height must both be at most 100"},
-        {"3x3m300000001", "3x3m300000001", "3x3m300000001", "Number of shuffling moves must be at most 300000000",
-         "Number of shuffling moves must be at most 300000000"},
-        {"3x3m99999999999", "3x3m2147483647", "3x3m2147483647", "Number of shuffling moves must be at most 300000000",
-         "Number of shuffling moves must be at most 300000000"},
+        {"3x3m100000001", "3x3m100000001", "3x3m100000001", "Number of shuffling moves must be at most 100000000",
+         "Number of shuffling moves must be at most 100000000"},
+        {"3x3m99999999999", "3x3m2147483647", "3x3m2147483647", "Number of shuffling moves must be at most 100000000",
+         "Number of shuffling moves must be at most 100000000"},
         {"", "0x0", "0x0", "Width and height must both be at least two",
          "Width and height must both be at least two"},
     };

@@ -55,7 +55,7 @@ TEST(RovuvudParams, ParseFormatAndCheck) {
         {"4x5n3 o r", "4x5n3ro", "4x5n3ro", nullptr, nullptr},  // anything else is passed over
         {"5x5n3om7r", "5x5n3rom7", "5x5n3rom7", nullptr, nullptr},
         {"12x12n5", "12x12n5", "12x12n5", nullptr, nullptr},
-        {"12x12n2m50000000", "12x12n2m50000000", "12x12n2m50000000", nullptr, nullptr},
+        {"12x12n2m10000000", "12x12n2m10000000", "12x12n2m10000000", nullptr, nullptr},
         {"3x3n1", "3x3n1", "3x3n1", "Rotating block size must be at least two",
          "Rotating block size must be at least two"},
         {"3x3n6", "3x3n6", "3x3n6", "Rotating block size must be at most five",
@@ -69,10 +69,10 @@ TEST(RovuvudParams, ParseFormatAndCheck) {
         // No turns would leave every shuffle in order for ever.
         {"3x3n2m-1", "3x3n2m-1", "3x3n2m-1", "Number of shuffling moves must not be negative",
          "Number of shuffling moves must not be negative"},
-        {"3x3n2m50000001", "3x3n2m50000001", "3x3n2m50000001", "Number of shuffling moves must be at most 50000000",
-         "Number of shuffling moves must be at most 50000000"},
-        {"3x3n2m99999999999", "3x3n2m2147483647", "3x3n2m2147483647", "Number of shuffling moves must be at most 50000000",
-         "Number of shuffling moves must be at most 50000000"},
+        {"3x3n2m10000001", "3x3n2m10000001", "3x3n2m10000001", "Number of shuffling moves must be at most 10000000",
+         "Number of shuffling moves must be at most 10000000"},
+        {"3x3n2m99999999999", "3x3n2m2147483647", "3x3n2m2147483647", "Number of shuffling moves must be at most 10000000",
+         "Number of shuffling moves must be at most 10000000"},
         {"3x3n99999999999", "3x3n2147483647", "3x3n2147483647", "Rotating block size must be at most five",
          "Rotating block size must be at most five"},
     };
