@@ -4,6 +4,7 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
+    &ascent,
     &boats,
     &bricks,
     &clusters,
@@ -24,6 +25,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &rivodev,
     &rodovude,
     &rovuvud,
+    &rudadize,
     &salad,
     &singles,
     &slant,
