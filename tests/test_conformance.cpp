@@ -11,6 +11,7 @@
 #include "lib/misc.h"
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
+#include "puzzles/vudi.h"
 #include "puzzles/zizerar.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
@@ -94,36 +95,65 @@ bool zizerar_in_order(const puzzle_state *ps) {
     return s->tiles[s->n - 1] == 0;
 }
 
+// Vudi's squares still to flip after its solve move: the centre of the
+// first, by the layout of its drawing (a margin of half a tile).
+bool vudi_framed_square(const puzzle_state *ps, int tile, int *x, int *y) {
+    const vudi_state *s = reinterpret_cast<const vudi_state *>(ps);
+    if (!s->hints_shown) return false;
+    for (int i = 0; i < s->w * s->h; i++)
+        if (s->cells[i] & VUDI_HINTED) {
+            *x = tile / 2 + (i % s->w) * tile + tile / 2;
+            *y = tile / 2 + (i / s->w) * tile + tile / 2;
+            return true;
+        }
+    return false;
+}
+
+// Every square light and no frame left.
+bool vudi_all_flipped(const puzzle_state *ps) {
+    const vudi_state *s = reinterpret_cast<const vudi_state *>(ps);
+    return s->completed && !s->hints_shown;
+}
+
 // Puzzles whose solve move leaves an outcome other than 1, one row each,
 // with the reason.  With `or_solved`, the outcome is this one or 1, as the
 // game falls.  Where the solve move only shows the way, the row also names
-// the key that plays the next hinted move and the test of the position
-// those moves lead to.
+// how the player follows it (a key that plays the next hinted move, or the
+// point to tap for it), the test of the position those moves lead to, and
+// the outcome there.
 struct solve_outcome_row {
     const char *title;
     int outcome;
     bool or_solved;
     int hint_key;  // 0 for none
+    // The point of the puzzle area whose tap plays the next hinted move, at
+    // a tile size; false when no hint is left.  Null for none.
+    bool (*hint_point)(const puzzle_state *s, int tile, int *x, int *y);
     bool (*finished)(const puzzle_state *s);
+    int finished_outcome;
 };
 
 const solve_outcome_row solve_outcomes[] = {
     // Bricks' solver stops as soon as every rule is met: bricks it had no
     // need to decide stay unknown, and a wall with unknown bricks is not
     // completed.  Most walls have none left over.
-    {"Bricks", 0, true, 0, nullptr},
+    {"Bricks", 0, true, 0, nullptr, nullptr, 0},
     // Devavodiro's solve move draws the solution's lines but leaves the
     // position's completed flag as it found it: a game the player had not
     // finished stays unfinished, shown as auto-solved.
-    {"Devavodiro", 0, false, 0, nullptr},
+    {"Devavodiro", 0, false, 0, nullptr, nullptr, 0},
     // Mines' solve move lays the board open (every mine flagged, every other
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.
-    {"Mines", 0, false, 0, nullptr},
+    {"Mines", 0, false, 0, nullptr, nullptr, 0},
+    // Vudi's solve move only frames the squares still to flip; the game is
+    // won when the player has flipped them all.  A small grid is won by
+    // chance now and then before the solve, and stays won.
+    {"Vudi", 0, true, 0, vudi_framed_square, vudi_all_flipped, 1},
     // Zizerar's solve move solves nothing: it turns on hints for the rest
     // of the game, which is then never counted as won.  Its 'h' key slides
     // the hinted tile; following the hints reaches the solved order.
-    {"Zizerar", 0, false, 'h', zizerar_in_order},
+    {"Zizerar", 0, false, 'h', nullptr, zizerar_in_order, 0},
 };
 
 const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
@@ -139,18 +169,25 @@ void expect_solve_outcome(const puzzle_ops *ops, int outcome) {
     EXPECT_EQ(outcome, row ? row->outcome : 1);
 }
 
-// After a solve move that only shows the way: the hint key, pressed until
-// it makes no more moves, finishes the game, and the outcome stays.
+// After a solve move that only shows the way: the hints, followed until
+// they make no more moves, finish the game with the row's outcome.
 void follow_hints(controller *c) {
     const solve_outcome_row *row = solve_outcome_of(controller_puzzle(c));
-    if (!row || !row->hint_key) return;
+    if (!row || (!row->hint_key && !row->hint_point)) return;
     for (int i = 0; i < 20000; i++) {
         const int n = controller_history_count(c);
-        controller_handle_input(c, 0, 0, row->hint_key, false);
+        if (row->hint_key) {
+            controller_handle_input(c, 0, 0, row->hint_key, false);
+        } else {
+            int x, y;
+            if (!row->hint_point(controller_current_state(c), controller_tile_size(c), &x, &y)) break;
+            controller_handle_input(c, x, y, INPUT_PRESS_PRIMARY, false);
+            controller_handle_input(c, x, y, INPUT_RELEASE_PRIMARY, false);
+        }
         if (controller_history_count(c) == n) break;
     }
     EXPECT_TRUE(row->finished(controller_current_state(c)));
-    EXPECT_EQ(controller_outcome(c), row->outcome);
+    EXPECT_EQ(controller_outcome(c), row->finished_outcome);
 }
 
 // Presets whose games start empty, waiting for the player to type a puzzle

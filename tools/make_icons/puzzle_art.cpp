@@ -43,6 +43,10 @@ const listed_game listed[] = {
     // Smaller than any preset, so that the corner clues and their circles
     // read at the icon's size.
     {"Creek", {"5x5de", "icon", "S", 2}},
+    // A smaller grid than the first preset's, so that the cube and the
+    // blue squares read at the icon's size, the cube rolled down from the
+    // top row to the middle (there is no solver).
+    {"Cube", {"c3x3", "icon", "L50,90", 1}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
     // The mines are laid out at the first opening, so there is nothing to
@@ -60,9 +64,13 @@ const listed_game listed[] = {
     // The smallest order but one, solved: fewer and larger dominoes than
     // the first preset's, their rounded corners drawn twice as large.
     {"Rezazori", {"2db", "icon", "S", 2}},
+    // Two by two, so that the arrows round it and the numbers read.
+    {"Rivodev", {"2x2", "icon", "", 1}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
+    // Orientable and left shuffled, so that the triangles show.
+    {"Rovuvud", {"3x3n2o", "icon", "", 1}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
@@ -86,6 +94,8 @@ const listed_game listed[] = {
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Three by three, shown the squares to flip: the patterns and frames read.
+    {"Vudi", {"3x3c", "icon", "S", 2}},
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
