@@ -97,13 +97,3 @@ void start_seeded_game(controller *c, const std::string &params, const char *see
     controller_new_game(c);
 }
 
-const char *start_described_game(controller *c, const std::string &params, const std::string &desc) {
-    // A game reference needs a current game for its parameters.
-    controller_new_game(c);
-    std::string ref = params + ":" + desc;
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    if (const char *e = controller_apply_form(c, FORM_GAME_REF, items)) return e;
-    controller_new_game(c);
-    return nullptr;
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/puzzle.h"
+#include "tests/game_ref.h"
 
 struct controller;
 
@@ -31,10 +32,6 @@ std::string saved_game_record(const std::string &key, const std::string &value);
 // with those parameters also as the long-term ones, through the seed form a
 // player would use.
 void start_seeded_game(controller *c, const std::string &params, const char *seed);
-// Starts the game a parameter text and a description give
-// ("params:desc"), as the game-reference form does; the form's message, or
-// null.
-const char *start_described_game(controller *c, const std::string &params, const std::string &desc);
 
 // A position with its parameters; moves replace the position.
 struct puzzle_game {
