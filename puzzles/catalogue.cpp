@@ -18,6 +18,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &range,
     &ravad,
     &rodovude,
+    &rovadazu,
     &ruzod,
     &salad,
     &singles,
