@@ -166,78 +166,96 @@ void fill_random(std::vector<int> &grid, int n, int colours, rng *rs) {
 // two-cell group at a time, each inserted where removing it again (with
 // the falls and the closing of columns that follow) gives back the grid it
 // was inserted into.  The finished grid is cleared by removing the groups
-// in the reverse order.
+// in the reverse order.  A build that gets stuck with cells left empty
+// starts again from nothing.
+//
+// Columns always stand packed at the bottom, and the columns that hold
+// anything packed at the left, so the build keeps each column's height and
+// reads an insertion's effect from a few cells round it instead of making
+// a copy of the grid for every place it tries.
 class soluble_build {
   public:
     soluble_build(int w, int h, int colours, rng *rs)
-        : w_(w), h_(h), n_(w * h), colours_(colours), fresh_(colours + 1), rs_(rs),
-          grid_(static_cast<size_t>(n_)), copy_(static_cast<size_t>(n_)) {
-        slots_.reserve(static_cast<size_t>(w_ + n_));
-    }
+        : w_(w), h_(h), n_(w * h), colours_(colours), rs_(rs), grid_(static_cast<size_t>(n_)),
+          height_(static_cast<size_t>(w)), moved_(static_cast<size_t>(n_ + 2 * w + 1)),
+          moved_step_(static_cast<size_t>(n_ + 2 * w + 1), 0) {}
 
     std::vector<int> run() {
         for (;;) {
             start();
             while (step()) {}
-            if (std::find(grid_.begin(), grid_.end(), 0) == grid_.end()) return grid_;
+            if (filled_ == n_) return grid_;
         }
     }
 
   private:
-    int &at(std::vector<int> &g, int x, int y) { return g[static_cast<size_t>(y) * w_ + x]; }
-    int at(const std::vector<int> &g, int x, int y) const { return g[static_cast<size_t>(y) * w_ + x]; }
-    bool column_empty(const std::vector<int> &g, int x) const { return at(g, x, h_ - 1) == 0; }
+    int &at(int x, int y) { return grid_[static_cast<size_t>(y) * w_ + x]; }
 
     // The first group: two cells (three when the area is odd) of one colour
     // along the bottom row, or up the only column when the grid is narrower.
     void start() {
         std::fill(grid_.begin(), grid_.end(), 0);
+        std::fill(height_.begin(), height_.end(), 0);
         const int c = rng_below(rs_, colours_) + 1;
         const int k = n_ % 2 ? 3 : 2;
         for (int i = 0; i < k; i++) {
-            if (w_ >= k)
-                at(grid_, i, h_ - 1) = c;
-            else
-                at(grid_, 0, h_ - 1 - i) = c;
-        }
-    }
-
-    // Every place a group can go in: a new column at position k (coded
-    // -1 - k), while the rightmost column is empty; and in each column with
-    // room at the top, every filled cell and the first empty one above them
-    // (coded y * w + x).
-    void list_slots() {
-        slots_.clear();
-        int filled = 0;
-        while (filled < w_ && !column_empty(grid_, filled)) filled++;
-        if (column_empty(grid_, w_ - 1))
-            for (int k = 0; k <= filled; k++) slots_.push_back(-1 - k);
-        for (int x = 0; x < w_; x++) {
-            if (column_empty(grid_, x) || at(grid_, x, 0)) continue;
-            for (int y = h_ - 1; y >= 0; y--) {
-                slots_.push_back(y * w_ + x);
-                if (!at(grid_, x, y)) break;
+            if (w_ >= k) {
+                at(i, h_ - 1) = c;
+                height_[i] = 1;
+            } else {
+                at(0, h_ - 1 - i) = c;
+                height_[0]++;
             }
         }
+        columns_ = w_ >= k ? k : 1;
+        filled_ = k;
     }
 
-    // Moves the cells from row 1 to row y of column x one row up.
-    void push_up(int x, int y) {
-        for (int r = 1; r <= y; r++) at(copy_, x, r - 1) = at(copy_, x, r);
+    // The list of places a group can go in, in this order: a new column at
+    // each position k = 0 .. columns (coded -1 - k), while the rightmost
+    // column is empty; then in each column with room at the top, from the
+    // left, every filled cell from the bottom up and the first empty one
+    // above them (coded y * w + x).  It is held as counts, and the entries
+    // that drawing moved about (the last one into the place of the one
+    // drawn) on the side.
+    void list_slots() {
+        new_columns_ = height_[w_ - 1] == 0 ? columns_ + 1 : 0;
+        room_.clear();
+        room_start_.clear();
+        int total = new_columns_;
+        for (int x = 0; x < columns_; x++)
+            if (height_[x] < h_) {
+                room_.push_back(x);
+                room_start_.push_back(total);
+                total += height_[x] + 1;
+            }
+        slots_left_ = total;
+        step_id_++;
     }
 
-    // One group inserted; false when no slot takes one.
+    int listed_slot(int pos) const {
+        if (pos < new_columns_) return -1 - pos;
+        const size_t j = static_cast<size_t>(
+            std::upper_bound(room_start_.begin(), room_start_.end(), pos) - room_start_.begin() - 1);
+        const int x = room_[j], y = h_ - 1 - (pos - room_start_[j]);
+        return y * w_ + x;
+    }
+
+    int slot_at(int pos) const {
+        return moved_step_[pos] == step_id_ ? moved_[pos] : listed_slot(pos);
+    }
+
+    // One group inserted; false when no slot takes one.  Each slot is
+    // drawn at random and tried at most once.
     bool step() {
         list_slots();
-        while (!slots_.empty()) {
-            const int i = rng_below(rs_, static_cast<int>(slots_.size()));
-            const int slot = slots_[i];
-            slots_[i] = slots_.back();
-            slots_.pop_back();
-            if (try_slot(slot)) {
-                grid_.swap(copy_);
-                return true;
-            }
+        while (slots_left_ > 0) {
+            const int i = rng_below(rs_, slots_left_);
+            const int slot = slot_at(i);
+            moved_[i] = slot_at(slots_left_ - 1);
+            moved_step_[i] = step_id_;
+            slots_left_--;
+            if (try_slot(slot)) return true;
         }
         return false;
     }
@@ -252,11 +270,10 @@ class soluble_build {
             y = slot / w_;
         }
         // The grid as the insertion leaves it (a new column opened at x, or
-        // column x pushed up from row y), read without making it: most slots
-        // fail on what a few cells round the insertion point hold.
+        // column x pushed up from row y), read without making it.
         auto cell = [&](int cx, int cy) {
-            if (slot < 0) return cx == x ? 0 : at(grid_, cx < x ? cx : cx - 1, cy);
-            return cx == x && cy < y ? at(grid_, x, cy + 1) : at(grid_, cx, cy);
+            if (slot < 0) return cx == x ? 0 : at(cx < x ? cx : cx - 1, cy);
+            return cx == x && cy < y ? at(x, cy + 1) : at(cx, cy);
         };
 
         // The group's colour: any that none of the insertion point's
@@ -297,31 +314,38 @@ class soluble_build {
         if (!np) return false;
         const int px = places[rng_below(rs_, np)];
 
-        // The insertion made.
-        copy_ = grid_;
-        if (slot < 0) {
-            for (int c = w_ - 1; c > x; c--)
-                for (int r = 0; r < h_; r++) at(copy_, c, r) = at(copy_, c - 1, r);
-            for (int r = 0; r < h_; r++) at(copy_, x, r) = 0;
-        }
-        push_up(x, y);
-        at(copy_, x, y) = fresh_;
-        push_up(px, y);
-        at(copy_, px, y) = fresh_;
-        return parity_ok() && undoes(colour);
+        // Each column's height once the group is in.
+        auto new_height = [&](int c) {
+            int v;
+            if (slot < 0)
+                v = c == x ? 0 : height_[c < x ? c : c - 1];
+            else
+                v = height_[c];
+            return v + (c == x) + (c == px);
+        };
+        if (!parity_ok(new_height)) return false;
+        // Taking the group out again gives back the grid before it: each
+        // insertion only pushed up a column's cells above the new one, and
+        // a new column holds nothing else.  So the undo test comes down to
+        // the new cells, in their colour, touching no old cell of it: where
+        // the second cell went beside the first, the cells round it; where
+        // it went above, the first one's new upper neighbours.
+        if (touches(cell, x, y, px, colour)) return false;
+        insert(slot, x, y, px, colour);
+        return true;
     }
 
-    // The room left must be fillable by pairs: runs of free cells between
-    // full columns of odd size need an empty column of odd height each.
-    bool parity_ok() const {
+    // The room left must be fillable by pairs: each stretch of free cells
+    // between full columns that holds an odd number needs an empty column of
+    // odd height to take the odd cell.
+    template <class H> bool parity_ok(H new_height) const {
         int run = 0, odd = 0, spare = 0;
-        for (int x = 0; x < w_; x++) {
-            int empty = 0;
-            while (empty < h_ && !at(copy_, x, empty)) empty++;
-            if (empty == h_) {
+        for (int c = 0; c < w_; c++) {
+            const int hh = new_height(c);
+            if (hh == 0) {
                 if (h_ % 2) spare++;
-            } else if (empty > 0) {
-                run += empty;
+            } else if (hh < h_) {
+                run += h_ - hh;
             } else {
                 if (run % 2) odd++;
                 run = 0;
@@ -331,56 +355,51 @@ class soluble_build {
         return odd <= spare;
     }
 
-    // Whether removing the new cells, with the falls and the closing of
-    // columns after it, gives back the grid before this step; and the new
-    // cells, given their colour, join no old cell of it.  On success the
-    // new cells take the colour.
-    bool undoes(int colour) {
-        int old_x = 0, first = -1;
-        for (int x = 0; x < w_; x++) {
-            int kept = 0;
-            bool any = false;
-            for (int y = h_ - 1; y >= 0 && at(copy_, x, y); y--) {
-                any = true;
-                const int v = at(copy_, x, y);
-                if (v == fresh_) {
-                    if (first < 0) first = y * w_ + x;
-                    if ((x > 0 && at(copy_, x - 1, y) == colour) ||
-                        (x + 1 < w_ && at(copy_, x + 1, y) == colour) ||
-                        (y > 0 && at(copy_, x, y - 1) == colour) ||
-                        (y + 1 < h_ && at(copy_, x, y + 1) == colour))
-                        return false;
-                    continue;
-                }
-                while (old_x < w_ && column_empty(grid_, old_x)) old_x++;
-                if (old_x >= w_ || at(grid_, old_x, h_ - 1 - kept) != v) return false;
-                kept++;
-            }
-            if (!any || kept == 0) continue;  // empty, or only new cells
-            if (h_ - 1 - kept >= 0 && at(grid_, old_x, h_ - 1 - kept)) return false;
-            old_x++;
+    // Whether a new cell, in the group's colour, would touch an old cell of
+    // that colour.  cell reads the grid after the first cell's insertion.
+    template <class C> bool touches(C cell, int x, int y, int px, int colour) const {
+        auto old = [&](int cx, int cy) { return grid_inside(cx, cy, w_, h_) && cell(cx, cy) == colour; };
+        if (px == x) {
+            // The first cell rose to row y - 1 with the old cell above it;
+            // the second stands at row y.
+            return old(x - 1, y) || old(x + 1, y) || old(x, y + 1) || old(x - 1, y - 1) ||
+                   old(x + 1, y - 1) || old(x, y - 1);
         }
-        while (old_x < w_ && column_empty(grid_, old_x)) old_x++;
-        if (old_x < w_ || first < 0) return false;
-
-        // The new cells joined to the first met take the colour.
-        std::vector<int> queue = {first};
-        copy_[first] = colour;
-        for (size_t q = 0; q < queue.size(); q++) {
-            const int i = queue[q], cx = i % w_, cy = i / w_;
-            const int nb[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
-            for (const auto &p : nb)
-                if (grid_inside(p[0], p[1], w_, h_) && at(copy_, p[0], p[1]) == fresh_) {
-                    at(copy_, p[0], p[1]) = colour;
-                    queue.push_back(p[1] * w_ + p[0]);
-                }
-        }
-        return true;
+        const int ox = 2 * x - px;  // the first cell's other side
+        // The second cell's column pushed up: what stood at row y there now
+        // lies above it.
+        return old(ox, y) || old(x, y - 1) || old(x, y + 1) || old(px + (px - x), y) ||
+               old(px, y) || (y + 1 < h_ && old(px, y + 1));
     }
 
-    int w_, h_, n_, colours_, fresh_;
+    // Makes the insertion: opens the new column or pushes up column x, puts
+    // in the two cells, and colours them.
+    void insert(int slot, int x, int y, int px, int colour) {
+        if (slot < 0) {
+            for (int c = w_ - 1; c > x; c--) {
+                for (int r = 0; r < h_; r++) at(c, r) = at(c - 1, r);
+                height_[c] = height_[c - 1];
+            }
+            for (int r = 0; r < h_; r++) at(x, r) = 0;
+            height_[x] = 0;
+        }
+        for (int c : {x, px}) {
+            for (int r = 1; r <= y; r++) at(c, r - 1) = at(c, r);
+            at(c, y) = colour;
+            height_[c]++;
+        }
+        filled_ += 2;
+        columns_ = 0;
+        while (columns_ < w_ && height_[columns_]) columns_++;
+    }
+
+    int w_, h_, n_, colours_;
     rng *rs_;
-    std::vector<int> grid_, copy_, slots_;
+    std::vector<int> grid_, height_;
+    int columns_ = 0, filled_ = 0;
+    // The slot list of the current step.
+    int new_columns_ = 0, slots_left_ = 0, step_id_ = 0;
+    std::vector<int> room_, room_start_, moved_, moved_step_;
 };
 
 char *desc_generate(const puzzle_params *pp, rng *rs, char **, bool) {
