@@ -19,6 +19,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &ravad,
     &rodovude,
     &rovadazu,
+    &rozavuv,
     &ruzod,
     &salad,
     &singles,

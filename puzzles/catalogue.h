@@ -20,6 +20,7 @@ extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops rodovude;
 extern const puzzle_ops rovadazu;
+extern const puzzle_ops rozavuv;
 extern const puzzle_ops ruzod;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
