@@ -57,6 +57,9 @@ const listed_game listed[] = {
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
     {"Ravad", {"6x6de", "icon", "S", 2}},
+    // The smallest order but one, solved: fewer and larger dominoes than
+    // the first preset's, their rounded corners drawn twice as large.
+    {"Rezazori", {"2db", "icon", "S", 2}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
@@ -66,9 +69,15 @@ const listed_game listed[] = {
     {"Singles",
      {"5x5de", "icon",
       "L17,50 L17,83 L33,17 L50,50 L50,83 L67,33 L83,17 L83,67 R17,17 R50,17 R33,50", 2}},
+    // A 4 x 4 grid, solved: fewer and larger clue circles than on the
+    // first preset's 5 x 5.
+    {"Slant", {"4x4de", "icon", "S", 1}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Solved by hand on the smallest grid: the solve move would grey every
+    // other square too, and trees and tents read better on white.
+    {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
     // The smallest grid, so that the monsters are large enough to tell
     // apart, with two of each kind; drawn twice as large for their round
     // shapes.
@@ -80,9 +89,16 @@ const listed_game listed[] = {
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
     // The gaps between regions are a fixed number of pixels: drawn large
     // the arrows and the goal read, where at the icon's size the walls
     // fill most of it.
