@@ -371,7 +371,9 @@ class flood_solver {
 
     // The least number of colour changes from the top-left square to each
     // square, breadth first with one queue for the current count and one
-    // for the next; top_ becomes the largest.
+    // for the next; top_ becomes the largest.  (The last queue may hold
+    // only squares reached again with fewer changes, so the count of
+    // queues is no measure of it.)
     void distances(const unsigned char *g) {
         std::fill(dist_.begin(), dist_.end(), -1);
         cur_.clear();
@@ -395,7 +397,7 @@ class flood_solver {
             next_.clear();
             d++;
         }
-        top_ = d - 1;
+        top_ = *std::max_element(dist_.begin(), dist_.end());
     }
 
     int w_, h_, k_, n_;
