@@ -700,10 +700,12 @@ char *ui_save(const puzzle_ui *pu) {
     return dup_string(buf);
 }
 
+// A saved game without an interface record passes no text.
 void ui_restore(puzzle_ui *pu, const char *text) {
-    const char *p = text + (text[0] == 'D');
+    if (!text || text[0] != 'D') return;
+    const char *p = text + 1;
     int deaths;
-    if (text[0] == 'D' && decimal_read(&p, &deaths) && deaths >= 0) U(pu)->deaths = deaths;
+    if (decimal_read(&p, &deaths) && deaths >= 0) U(pu)->deaths = deaths;
 }
 
 void ui_after_change(puzzle_ui *pu, const puzzle_state *old_state, const puzzle_state *new_state) {

@@ -287,6 +287,8 @@ TEST(RozavuvInterface, DeathsCountedSavedAndRead) {
         ops.ui_restore(ui, bad);
         EXPECT_EQ(take_text(ops.ui_save(ui)), "D0") << bad;
     }
+    ops.ui_restore(ui, nullptr);  // a saved game with no interface record
+    EXPECT_EQ(take_text(ops.ui_save(ui)), "D0");
     ops.ui_restore(ui, "D7");
     EXPECT_EQ(take_text(ops.ui_save(ui)), "D7");
     ops.ui_free(ui);
