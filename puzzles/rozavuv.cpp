@@ -57,6 +57,7 @@ struct rozavuv_view {
     bool started;      // the grid lines are drawn
     char *drawn;       // per square, the letter last drawn; '?' never
     screen_snapshot *under_ball;  // the square beneath the ball as it was before the ball
+    int snapshot_tile;            // the size it was made for
     bool held;
     int held_x, held_y;
 };
@@ -794,11 +795,19 @@ void view_reset(rozavuv_view *v) {
     v->held_x = v->held_y = -1;
 }
 
+// Makes the snapshot of the ball's square for the view's tile size.
+void make_snapshot(canvas *cv, rozavuv_view *v) {
+    if (v->under_ball) canvas_snapshot_free(cv, v->under_ball);
+    v->under_ball = canvas_snapshot_new(cv, v->tile, v->tile);
+    v->snapshot_tile = v->tile;
+}
+
+// A view sized without a canvas (a controller with nothing to draw on)
+// makes its snapshot at its first redraw.
 void view_set_tile(canvas *cv, puzzle_view *pv, const puzzle_params *, int tile) {
     rozavuv_view *v = V(pv);
     v->tile = tile;
-    if (v->under_ball) canvas_snapshot_free(cv, v->under_ball);
-    v->under_ball = canvas_snapshot_new(cv, tile, tile);
+    if (cv) make_snapshot(cv, v);
     view_reset(v);
 }
 
@@ -921,7 +930,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     rozavuv_view *v = V(pv);
     const rozavuv_state *s = S(ps);
     const int t = v->tile, b = t / 2;
-    if (!v->under_ball) v->under_ball = canvas_snapshot_new(cv, t, t);
+    if (!v->under_ball || v->snapshot_tile != t) make_snapshot(cv, v);
 
     // The square the ball stood on, as it was before the ball.
     if (v->held) {

@@ -279,6 +279,24 @@ TEST(RozavuvInterface, TapsSnapToTheNearestOfEightDirections) {
     EXPECT_EQ(e.input(16 + 16, 16 + 16 + 32, INPUT_PRESS_PRIMARY), "4");
 }
 
+TEST(RozavuvInterface, AViewWithoutACanvasTakesInput) {
+    // A controller with nothing to draw on sizes its view with no canvas;
+    // the snapshot waits for a redraw.
+    puzzle_game g(ops, "6x6", GRID);
+    puzzle_ui *ui = ops.ui_create(g.s);
+    puzzle_view *view = ops.view_create(nullptr, g.s);
+    ops.view_set_tile(nullptr, view, g.p, 32);
+    EXPECT_EQ(take_text(ops.input_to_move(g.s, ui, view, 0, 0, INPUT_MOD_3 | '3', false)), "3");
+    ops.view_free(nullptr, view);
+    ops.ui_free(ui);
+    // Sized again through a canvas at another size, it draws at that size.
+    played_game d(ops, "6x6", GRID, 32);
+    ops.view_set_tile(nullptr, d.view, d.p, 20);
+    d.redraw();
+    EXPECT_EQ(d.calls("snapshot_capture"), (std::vector<std::vector<int>>{{10, 10, 20, 20}}));
+    EXPECT_EQ(d.drawn.rec.snapshots_live, 1);
+}
+
 TEST(RozavuvInterface, DeathsCountedSavedAndRead) {
     puzzle_game g(ops, "6x6", GRID);
     puzzle_ui *ui = ops.ui_create(g.s);
