@@ -9,6 +9,7 @@
 #include "lib/misc.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/rovadazu.h"
+#include "tests/desc_expect.h"
 #include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
@@ -144,9 +145,7 @@ TEST(RovaDazuParams, PresetsAndForm) {
 // Descriptions
 
 TEST(RovaDazuDesc, Check) {
-    const struct {
-        const char *desc, *error;
-    } rows[] = {
+    const desc_expected rows[] = {
         {"1,2,3,1", nullptr},
         {"0,2,3,0", nullptr},  // empty cells are read too
         {"01,2,3,1", nullptr},
@@ -160,15 +159,7 @@ TEST(RovaDazuDesc, Check) {
         {"1,2,4,1", "Colour out of range"},
         {"1,2,99999999999999,1", "Colour out of range"},
     };
-    puzzle_params *p = parse_params(ops, "2x2c3s2");
-    for (const auto &r : rows) {
-        const char *e = ops.desc_check(p, r.desc);
-        if (r.error)
-            EXPECT_STREQ(e, r.error) << r.desc;
-        else
-            EXPECT_EQ(e, nullptr) << r.desc << ": " << e;
-    }
-    ops.params_free(p);
+    for (const desc_expected &e : rows) expect_desc(ops, "2x2c3s2", e);
     puzzle_game g(ops, "2x2c3s2", "0,2,3,1");
     EXPECT_EQ(rows_of(rd(g.s)), "02/31");
     EXPECT_EQ(rd(g.s)->score, 0);

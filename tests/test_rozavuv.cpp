@@ -11,6 +11,7 @@
 #include "lib/route.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/rozavuv.h"
+#include "tests/desc_expect.h"
 #include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
@@ -59,9 +60,7 @@ TEST(RozavuvParams, ParseFormatAndCheck) {
 }
 
 TEST(RozavuvDesc, CheckAndRead) {
-    const struct {
-        const char *desc, *error;
-    } rows[] = {
+    const desc_expected rows[] = {
         {"Sgbwms", nullptr},
         {"Sgbwmx", "Unrecognised character in game description"},
         {"Sgbwm", "Not enough data to fill grid"},
@@ -70,15 +69,7 @@ TEST(RozavuvDesc, CheckAndRead) {
         {"SgbwmS", "More than one starting square specified"},
         {"Sbbwms", "No gems specified"},
     };
-    puzzle_params *p = parse_params(ops, "3x2");
-    for (const auto &r : rows) {
-        const char *e = ops.desc_check(p, r.desc);
-        if (r.error)
-            EXPECT_STREQ(e, r.error) << r.desc;
-        else
-            EXPECT_EQ(e, nullptr) << r.desc << ": " << e;
-    }
-    ops.params_free(p);
+    for (const desc_expected &e : rows) expect_desc(ops, "3x2", e);
     puzzle_game g(ops, "6x6", GRID);
     EXPECT_EQ(ball(g.s), std::make_pair(0, 0));
     EXPECT_EQ(rv(g.s)->grid[0], 's');

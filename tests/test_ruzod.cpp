@@ -13,6 +13,7 @@
 #include "lib/random.h"
 #include "puzzles/catalogue.h"
 #include "puzzles/ruzod.h"
+#include "tests/desc_expect.h"
 #include "tests/params_expect.h"
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
@@ -280,32 +281,25 @@ TEST(RuzodParams, PresetsAndForm) {
 
 TEST(RuzodDesc, Check) {
     const struct {
-        const char *params, *desc, *error;
+        const char *params;
+        desc_expected e;
     } rows[] = {
-        {"2x2c4", "0123,3", nullptr},
-        {"2x2c4", "0123,", nullptr},  // no digits read as 0
-        {"2x2c4", "012", "Not enough data in grid description"},
-        {"2x2c4", "01a3,3", "Bad character in grid description"},
-        {"2x2c4", "0143,3", "Colour out of range in grid description"},
-        {"2x2c10", "012A,3", "Colour out of range in grid description"},
-        {"2x2c4", "0123", "Expected ',' after grid description"},
-        {"2x2c4", "01233,3", "Expected ',' after grid description"},
-        {"2x2c4", "0123,3x", "Badly formatted move limit after grid description"},
-        {"2x2c4", "0123,-3", "Badly formatted move limit after grid description"},
-        {"2x2c4", "0123,2147483647", nullptr},
-        {"2x2c4", "0123,2147483648", "Move limit out of range"},
-        {"2x2c4", "0123,99999999999999999999", "Move limit out of range"},
-        {"51x1c4", "0", "Width and height must be at most 50"},
+        {"2x2c4", {"0123,3", nullptr}},
+        {"2x2c4", {"0123,", nullptr}},  // no digits read as 0
+        {"2x2c4", {"012", "Not enough data in grid description"}},
+        {"2x2c4", {"01a3,3", "Bad character in grid description"}},
+        {"2x2c4", {"0143,3", "Colour out of range in grid description"}},
+        {"2x2c10", {"012A,3", "Colour out of range in grid description"}},
+        {"2x2c4", {"0123", "Expected ',' after grid description"}},
+        {"2x2c4", {"01233,3", "Expected ',' after grid description"}},
+        {"2x2c4", {"0123,3x", "Badly formatted move limit after grid description"}},
+        {"2x2c4", {"0123,-3", "Badly formatted move limit after grid description"}},
+        {"2x2c4", {"0123,2147483647", nullptr}},
+        {"2x2c4", {"0123,2147483648", "Move limit out of range"}},
+        {"2x2c4", {"0123,99999999999999999999", "Move limit out of range"}},
+        {"51x1c4", {"0", "Width and height must be at most 50"}},
     };
-    for (const auto &r : rows) {
-        puzzle_params *p = parse_params(ops, r.params);
-        const char *e = ops.desc_check(p, r.desc);
-        if (r.error)
-            EXPECT_STREQ(e, r.error) << r.desc;
-        else
-            EXPECT_EQ(e, nullptr) << r.desc << ": " << e;
-        ops.params_free(p);
-    }
+    for (const auto &r : rows) expect_desc(ops, r.params, r.e);
 }
 
 TEST(RuzodDesc, ReaderAndTypedOneColourGrid) {
