@@ -32,6 +32,20 @@ const int MAX_COLOURS = 9;
 // longer than a player would wait; every score stays far inside an int.
 const int MAX_SIDE = 100;
 
+// The widest soluble grid in three colours that the build finishes within
+// a minute or so, by height.  With three colours a group's insertion often
+// finds every colour round it, and the chance that a whole build gets
+// through falls steeply with the number of columns, the more so the taller
+// they are: 70 x 3 and 40 x 8 take seconds, 80 x 3, 50 x 5 and 24 x 20 more
+// than a minute per grid.  Four colours and more finish 100 x 100 at once.
+int widest_in_three(int h) {
+    if (h <= 2) return MAX_SIDE;
+    if (h <= 4) return 79;
+    if (h <= 9) return 49;
+    if (h <= 19) return 31;
+    return 22;
+}
+
 struct rovadazu_params {
     int w, h, colours, offset;
     bool soluble;
@@ -141,6 +155,8 @@ const char *params_check(const puzzle_params *pp, bool) {
     if (p->soluble && area == 1) return "Grid area must be greater than 1";
     if (!p->soluble && area < 2 * p->colours) return "Too many colours makes given grid size impossible";
     if (p->offset != 1 && p->offset != 2) return "Scoring system not recognised";
+    if (p->soluble && p->colours == 3 && p->w > widest_in_three(p->h))
+        return "Too wide to ensure solubility with three colours";
     return nullptr;
 }
 

@@ -113,6 +113,22 @@ TEST(RovaDazuParams, ParseFormatAndCheck) {
          "Width and height must both be at most 100"},
         {"70000x70000", "70000x70000c3s2", "70000x70000c3s2",
          "Width and height must both be at most 100", "Width and height must both be at most 100"},
+        // The soluble build in three colours would start again for minutes
+        // on wider grids; random fills and more colours are not held back.
+        {"100x2", "100x2c3s2", "100x2c3s2", nullptr, nullptr},
+        {"79x4", "79x4c3s2", "79x4c3s2", nullptr, nullptr},
+        {"80x3", "80x3c3s2", "80x3c3s2", "Too wide to ensure solubility with three colours",
+         "Too wide to ensure solubility with three colours"},
+        {"50x5", "50x5c3s2", "50x5c3s2", "Too wide to ensure solubility with three colours",
+         "Too wide to ensure solubility with three colours"},
+        {"31x19", "31x19c3s2", "31x19c3s2", nullptr, nullptr},
+        {"32x10", "32x10c3s2", "32x10c3s2", "Too wide to ensure solubility with three colours",
+         "Too wide to ensure solubility with three colours"},
+        {"22x100", "22x100c3s2", "22x100c3s2", nullptr, nullptr},
+        {"23x20", "23x20c3s2", "23x20c3s2", "Too wide to ensure solubility with three colours",
+         "Too wide to ensure solubility with three colours"},
+        {"24x20r", "24x20c3s2r", "24x20c3s2", nullptr, nullptr},
+        {"100x100c4", "100x100c4s2", "100x100c4s2", nullptr, nullptr},
     };
     for (const params_expected &e : rows) expect_params(ops, e);
 }
