@@ -36,13 +36,13 @@ const int MAX_SIDE = 100;
 // a minute or so, by height.  With three colours a group's insertion often
 // finds every colour round it, and the chance that a whole build gets
 // through falls steeply with the number of columns, the more so the taller
-// they are: 70 x 3 and 40 x 8 take seconds, 80 x 3, 50 x 5 and 24 x 20 more
-// than a minute per grid.  Four colours and more finish 100 x 100 at once.
+// they are: 70 x 3, 40 x 8 and 22 x 22 take seconds, 79 x 4 and 49 x 5
+// nearly a minute, 80 x 3, 31 x 19 and 24 x 20 more than a minute per grid.
+// Four colours and more finish 100 x 100 at once.
 int widest_in_three(int h) {
     if (h <= 2) return MAX_SIDE;
-    if (h <= 4) return 79;
-    if (h <= 9) return 49;
-    if (h <= 19) return 31;
+    if (h <= 4) return 70;
+    if (h <= 9) return 40;
     return 22;
 }
 
