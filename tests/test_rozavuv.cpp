@@ -435,6 +435,11 @@ TEST_F(RozavuvPlayed, SlidesDeathsAndAClearScreen) {
     controller_redraw_all(c);
     check_screen();
     EXPECT_EQ(status(), "Gems: 2   Deaths: 2");
+    // The old view gave its snapshot back; the last one goes with the game.
+    EXPECT_EQ(rec.snapshots_live, 1);
+    controller_destroy(c);
+    c = nullptr;
+    EXPECT_EQ(rec.snapshots_live, 0);
 }
 
 TEST_F(RozavuvPlayed, ShowSolutionFollowedAndLeft) {
