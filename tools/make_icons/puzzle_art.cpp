@@ -69,8 +69,19 @@ const listed_game listed[] = {
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
+    // A blank grid has nothing to show, and there is no solver: a small
+    // grid with one group selected, its frames showing, drawn large so
+    // that the nine patterns read.
+    {"RovaDazu", {"5x5c3s2", "icon", "L50,90", 2}},
     // Orientable and left shuffled, so that the triangles show.
     {"Rovuvud", {"3x3n2o", "icon", "", 1}},
+    // The solve move only stores the way: the arrow on the ball shows its
+    // first move.  Drawn twice as large for the discs and the arrow.
+    {"Rozavuv", {"6x6", "icon", "S", 2}},
+    // The solve move only stores the way: on a small grid of four colours
+    // the squares the next colour takes in carry their round markers,
+    // drawn twice as large.
+    {"Ruzod", {"6x6c4m0", "icon", "S", 2}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
