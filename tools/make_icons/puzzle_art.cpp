@@ -43,6 +43,10 @@ const listed_game listed[] = {
     // Smaller than any preset, so that the corner clues and their circles
     // read at the icon's size.
     {"Creek", {"5x5de", "icon", "S", 2}},
+    // A smaller grid than the first preset's, so that the cube and the
+    // blue squares read at the icon's size, the cube rolled down from the
+    // top row to the middle (there is no solver).
+    {"Cube", {"c3x3", "icon", "L50,90", 1}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
     // The points keep their size whatever the tile: drawn twice as
@@ -64,9 +68,24 @@ const listed_game listed[] = {
     // The smallest order but one, solved: fewer and larger dominoes than
     // the first preset's, their rounded corners drawn twice as large.
     {"Rezazori", {"2db", "icon", "S", 2}},
+    // Two by two, so that the arrows round it and the numbers read.
+    {"Rivodev", {"2x2", "icon", "", 1}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
+    // A blank grid has nothing to show, and there is no solver: a small
+    // grid with one group selected, its frames showing, drawn large so
+    // that the nine patterns read.
+    {"RovaDazu", {"5x5c3s2", "icon", "L50,90", 2}},
+    // Orientable and left shuffled, so that the triangles show.
+    {"Rovuvud", {"3x3n2o", "icon", "", 1}},
+    // The solve move only stores the way: the arrow on the ball shows its
+    // first move.  Drawn twice as large for the discs and the arrow.
+    {"Rozavuv", {"6x6", "icon", "S", 2}},
+    // The solve move only stores the way: on a small grid of four colours
+    // the squares the next colour takes in carry their round markers,
+    // drawn twice as large.
+    {"Ruzod", {"6x6c4m0", "icon", "S", 2}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
@@ -92,6 +111,8 @@ const listed_game listed[] = {
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Three by three, shown the squares to flip: the patterns and frames read.
+    {"Vudi", {"3x3c", "icon", "S", 2}},
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
