@@ -75,6 +75,12 @@ bool decimal_read_list(const char *p, int *out, int count) {
     return true;
 }
 
+bool decimal_pair_read(const char **pp, int *x, int *y) {
+    if (!decimal_read(pp, x) || **pp != ',') return false;
+    ++*pp;
+    return decimal_read(pp, y);
+}
+
 char *decimal_text(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);

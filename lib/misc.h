@@ -25,6 +25,9 @@ int decimal_value(const char *text, const char **end = nullptr);
 // reads it ("3,-1,12"); what follows the last is not looked at.  False
 // when one is missing or lies beyond the int range.
 bool decimal_read_list(const char *p, int *out, int count);
+// Reads "%d,%d" at *pp as decimal_read reads each number, and moves *pp
+// past it.  False, with *pp wherever reading stopped, otherwise.
+bool decimal_pair_read(const char **pp, int *x, int *y);
 // The decimal text of v, new.
 char *decimal_text(int v);
 // The first character at or after s that is not a decimal digit.

@@ -13,6 +13,7 @@ extern const puzzle_ops crossnum;
 extern const puzzle_ops deravuz;
 extern const puzzle_ops devavodiro;
 extern const puzzle_ops keen;
+extern const puzzle_ops lightup;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
 extern const puzzle_ops mosaic;
@@ -28,6 +29,7 @@ extern const puzzle_ops singles;
 extern const puzzle_ops slant;
 extern const puzzle_ops solo;
 extern const puzzle_ops sticks;
+extern const puzzle_ops tents;
 extern const puzzle_ops towers;
 extern const puzzle_ops undead;
 extern const puzzle_ops unequal;
@@ -36,7 +38,9 @@ extern const puzzle_ops vorovu;
 extern const puzzle_ops vudovevu;
 extern const puzzle_ops zara;
 extern const puzzle_ops zavedod;
+extern const puzzle_ops zezov;
 extern const puzzle_ops zizerar;
+extern const puzzle_ops zoved;
 extern const puzzle_ops zuvi;
 
 // Null-terminated, sorted by title (strcmp).

@@ -85,19 +85,14 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     slant_params *p = P(pp);
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         s++;
         p->h = decimal_value(s);
-        s = skip_digits(s);
+        s = digits_end(s);
     }
     if (*s == 'd') {
         if (s[1] == 'e') p->difficulty = DIFF_EASY;

@@ -74,18 +74,13 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     undead_params *p = P(pp);
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         p->h = decimal_value(s + 1);
-        s = skip_digits(s + 1);
+        s = digits_end(s + 1);
     }
     p->diff = 1;
     if (*s == 'd') {
@@ -111,17 +106,11 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 option_item *settings_form(const puzzle_params *pp) {
     const undead_params *p = P(pp);
     option_item *items = safe_array<option_item>(5);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Tricky:Hard"), p->diff};
     items[3] = {"Strip clues", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[3], p->strip != 0);
@@ -154,16 +143,6 @@ const char *params_check(const puzzle_params *pp, bool) {
 // ---------------------------------------------------------------------------
 // Descriptions
 
-// Digits at s as a number no larger than cap + 1; s is moved past them.
-int read_capped(const char *&s, int cap) {
-    int v = 0;
-    while (*s >= '0' && *s <= '9') {
-        v = v * 10 + (*s++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
 const char *desc_check(const puzzle_params *pp, const char *desc) {
     const undead_params *p = P(pp);
     if (const char *e = size_error(p->w, p->h)) return e;
@@ -172,7 +151,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
     int totals[3];
     for (int &t : totals) {
         if (!*s) return "Faulty game description";
-        t = read_capped(s, squares_due);
+        t = digits_read_capped(&s, squares_due);
         if (*s != ',') return "Invalid character in number list";
         s++;
     }
@@ -273,7 +252,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
     int *totals[3] = {&c->ghosts, &c->vampires, &c->zombies};
     for (int *t : totals) {
         *t = decimal_value(s);
-        s = skip_digits(s);
+        s = digits_end(s);
         if (*s) s++;
     }
     c->monsters = c->ghosts + c->vampires + c->zombies;

@@ -75,6 +75,9 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Solved by hand on the smallest grid: the solve move would grey every
+    // other square too, and trees and tents read better on white.
+    {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
     // The smallest grid, so that the monsters are large enough to tell
     // apart, with two of each kind; drawn twice as large for their round
     // shapes.
@@ -86,9 +89,16 @@ const listed_game listed[] = {
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
     // Two slides from the end, in hint mode: the tiles nearly in order and
     // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
     // The gaps between regions are a fixed number of pixels: drawn large
     // the arrows and the goal read, where at the icon's size the walls
     // fill most of it.
