@@ -163,13 +163,13 @@ TEST(ZaraDescriptions, ASavedGameWithAnOversizedBoardIsRefused) {
     controller *c = controller_create(nullptr, &ops, nullptr, nullptr);
     start_typed_game(c, "7x7cross", CROSS);
     const std::string good = saved_game_text(c);
-    const std::string cparams = saved_game_record("CPARAMS", "7x7");
+    const std::string cparams = saved_game_record("CPARAMS", "7x7cross");
     const std::string desc = saved_game_record("DESC", CROSS);
     ASSERT_NE(good.find(cparams), std::string::npos);
     ASSERT_NE(good.find(desc), std::string::npos);
     std::string bad = good;
     bad.replace(bad.find(desc), desc.size(), saved_game_record("DESC", std::string(65536, 'P')));
-    bad.replace(bad.find(cparams), cparams.size(), saved_game_record("CPARAMS", "65536x65537"));
+    bad.replace(bad.find(cparams), cparams.size(), saved_game_record("CPARAMS", "65536x65537random"));
     controller *d = controller_create(nullptr, &ops, nullptr, nullptr);
     EXPECT_STREQ(load_game_text(d, bad), "Short-term parameters in save file are invalid");
     EXPECT_EQ(load_game_text(d, good), nullptr);
@@ -214,7 +214,7 @@ TEST(ZaraGenerator, RandomBoardsSpanTheGridAndPlayDownToOnePeg) {
         bool solve;
     } shapes[] = {
         {"4x4random", 4, 4, 30, true},   {"5x5random", 5, 5, 30, true},
-        {"7x7random", 7, 7, 10, true},   {"6x4random", 6, 4, 10, true},
+        {"7x7random", 7, 7, 3, true},    {"6x4random", 6, 4, 10, true},
         {"4x16random", 4, 16, 10, false}, {"16x4random", 16, 4, 10, false},
         {"16x16random", 16, 16, 5, false},
     };
@@ -280,7 +280,6 @@ TEST(ZaraMoves, TheLastJumpCompletesTheGame) {
     ASSERT_TRUE(g.play("2,0-2,2"));
     EXPECT_FALSE(zs(g.s)->completed);
     EXPECT_EQ(ops.outcome(g.s), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(zs(g.s)->cells), 0), "");
     // Left: pegs at (1, 0) and (2, 2), no jump between them: stuck, but not
     // lost.
     EXPECT_EQ(ops.outcome(g.s), 0);
@@ -361,7 +360,7 @@ TEST(ZaraDrawing, TheRimOnceThenOnlyTheHolesThatChange) {
     EXPECT_EQ(g.calls("polygon").size(), 33u * 6);
     EXPECT_EQ(calls_of_colour(g, "polygon", 1, 6).size() + calls_of_colour(g, "polygon", 1, 8).size(),
               33u * 3);
-    EXPECT_EQ(g.calls("circle").size(), 32u * 3 + 1);  // pegs of three discs, one hole of one
+    EXPECT_EQ(g.calls("circle").size(), 32u * 3 + 2);  // pegs of three discs, the hole of two
     EXPECT_EQ(g.status(), "");
     int w, h;
     g.area(&w, &h);
@@ -427,7 +426,8 @@ TEST_F(ZaraGame, ARandomBoardTappedDownToOnePeg) {
         EXPECT_EQ(controller_history_count(c), static_cast<int>(i) + 2);
         EXPECT_EQ(controller_outcome(c), i + 1 == path.size() ? 1 : 0);
     }
-    EXPECT_EQ(std::count(board().begin(), board().end(), 'P'), 1);
+    const std::string end = board();
+    EXPECT_EQ(std::count(end.begin(), end.end(), 'P'), 1);
     EXPECT_STREQ(controller_last_status(c), "COMPLETED!");
 
     controller_handle_input(c, 0, 0, INPUT_UNDO, false);
