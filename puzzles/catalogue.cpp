@@ -4,6 +4,7 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
+    &ascent,
     &boats,
     &bricks,
     &clusters,
@@ -23,6 +24,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &rizez,
     &rizireze,
     &rodovude,
+    &rudadize,
     &salad,
     &singles,
     &slant,
