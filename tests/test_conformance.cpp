@@ -193,6 +193,13 @@ const solve_outcome_row solve_outcomes[] = {
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.
     {"Mines", 0, false, 0, nullptr, nullptr, 0, false, nullptr},
+    // Rizez's solve move gives up: it shows the secret, and the game ends
+    // neither won nor lost but revealed (-2), whatever was guessed.
+    {"Rizez", -2, false, 0, nullptr, nullptr, 0, false, nullptr},
+    // RizirEze's solve move judges the player's marks and shows the balls:
+    // lost (-1) unless the marks explain every beam, which without any
+    // marks they never do.
+    {"RizirEze", -1, true, 0, nullptr, nullptr, 0, false, nullptr},
     // Rozavuv's solve move stores a way to every gem and back, shown as an
     // arrow on the ball; the select key rolls the ball along it, and the
     // last gem wins.

@@ -70,6 +70,23 @@ const listed_game listed[] = {
     {"Rezazori", {"2db", "icon", "S", 2}},
     // Two by two, so that the arrows round it and the numbers read.
     {"Rivodev", {"2x2", "icon", "", 1}},
+    // The first preset's board is a tall column with nothing on it: a
+    // squarer one with four colours and four rows, two guesses made by taps
+    // (palette peg, then place; the box to the right submits; a second tap
+    // on the palette peg already picked up would drop it) and the secret
+    // shown.
+    {"Rizez",
+     {"c4p4g4Bm", "icon",
+      "L12,33 L36,15 L12,50 L50,15 L12,66 L63,15 L12,83 L76,15 L89,15 "
+      "L12,66 L50,32 L12,83 L36,32 L12,50 L63,32 L12,33 L76,32 L89,32 S",
+      2}},
+    // Solved by hand rather than by the solve move, which leaves the balls
+    // grey as missed and every laser grey as omitted: some lasers fired,
+    // the three balls of the seed's game marked, and the marks checked.
+    {"RizirEze",
+     {"w5h5m3M3", "icon",
+      "L25,12 L50,12 L62,12 L12,25 L12,50 L87,37 L87,75 L37,87 L62,87 L62,37 L62,50 L62,62 L12,12",
+      2}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
