@@ -5,8 +5,10 @@
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
     &boats,
+    &bridges,
     &clusters,
     &devavodiro,
+    &doz,
     &keen,
     &mathrax,
     &mines,

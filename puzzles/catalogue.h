@@ -6,8 +6,10 @@
 
 extern const puzzle_ops abcd;
 extern const puzzle_ops boats;
+extern const puzzle_ops bridges;
 extern const puzzle_ops clusters;
 extern const puzzle_ops devavodiro;
+extern const puzzle_ops doz;
 extern const puzzle_ops keen;
 extern const puzzle_ops mathrax;
 extern const puzzle_ops mines;
