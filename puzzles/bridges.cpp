@@ -169,6 +169,32 @@ puzzle_params *settings_apply(const option_item *items) {
     return P.opaque(p);
 }
 
+// The number of islands the generator aims at.
+int island_target(const bridges_params *p) {
+    const int share = p->w * p->h * p->islands;
+    return share >= 400 ? share / 100 : 3;
+}
+
+// Sets for which the generator never finds a puzzle: every attempt is
+// either too easy for the difficulty or beyond it.  Above three islands a
+// medium puzzle must fail at easy; with loops allowed the second stage
+// then has nothing to work with on four islands, nor ever with single
+// bridges (its one rule is the first stage's own there).  Single bridges
+// on five islands or fewer are never hard, nor medium without loops; and
+// hard ones without loops need room: they were never found on grids three
+// squares wide, on small grids, or with few islands.
+bool never_generates(const bridges_params *p) {
+    const int t = island_target(p);
+    if (t <= 3) return false;
+    const int narrow = std::min(p->w, p->h), wide = std::max(p->w, p->h);
+    if (p->difficulty == 1 && p->allowloops && (t == 4 || p->maxb == 1)) return true;
+    if (p->maxb != 1) return false;
+    if (t <= 5 && (p->difficulty == 2 || (p->difficulty == 1 && !p->allowloops))) return true;
+    if (p->difficulty == 2 && !p->allowloops)
+        return t <= 8 || narrow <= 3 || wide <= 6 || (narrow == 4 && t <= 12);
+    return false;
+}
+
 const char *params_check(const puzzle_params *pp, bool full) {
     const bridges_params *p = P(pp);
     if (p->w < 3 || p->h < 3) return "Width and height must be at least 3";
@@ -182,6 +208,7 @@ const char *params_check(const puzzle_params *pp, bool full) {
         // The generator grades a puzzle by asking the level below to fail,
         // and there is no level above hard.
         if (p->difficulty < 0 || p->difficulty > 2) return "Unknown difficulty level";
+        if (never_generates(p)) return "No puzzle of this size and difficulty can be generated";
     }
     return nullptr;
 }
@@ -904,7 +931,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         return inside(s, x, y) && (s->grid[cell_index(s, x, y)] & ISLAND);
     };
     const char *p = move;
-    bool ok = true;
+    bool ok = *p != '\0';  // one record at least
     while (*p && ok) {
         const char letter = *p++;
         int v[5];
@@ -1105,8 +1132,7 @@ bool grow(bridges_state *s, const bridges_params *p, int target, rng *rs) {
 char *desc_generate(const puzzle_params *pp, rng *rs, char **aux, bool) {
     const bridges_params *p = P(pp);
     const int w = p->w, h = p->h;
-    const int share = w * h * p->islands;
-    const int target = share >= 400 ? share / 100 : 3;
+    const int target = island_target(p);
     for (;;) {
         bridges_state *s = state_new(w, h, p->maxb, p->allowloops != 0);
         if (!grow(s, p, target, rs)) {
