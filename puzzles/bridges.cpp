@@ -177,21 +177,27 @@ int island_target(const bridges_params *p) {
 
 // Sets for which the generator never finds a puzzle: every attempt is
 // either too easy for the difficulty or beyond it.  Above three islands a
-// medium puzzle must fail at easy; with loops allowed the second stage
-// then has nothing to work with on four islands, nor ever with single
-// bridges (its one rule is the first stage's own there).  Single bridges
-// on five islands or fewer are never hard, nor medium without loops; and
-// hard ones without loops need room: they were never found on grids three
-// squares wide, on small grids, or with few islands.
+// medium puzzle must fail at easy; with loops allowed the second stage then
+// has nothing to work with on four islands, nor ever with single bridges
+// (its one rule is the first stage's own there).  The rest was measured
+// (no game in a minute of attempts, where the bounds next to them give
+// games): single bridges on five islands or fewer are never hard, nor
+// medium without loops; hard ones never come with every island as far out
+// as it can go (expansion 100), nor, without loops, on grids three squares
+// wide, small grids or with few islands; medium ones without loops and
+// with expansion 100 not on narrow or small grids or with few islands.
 bool never_generates(const bridges_params *p) {
     const int t = island_target(p);
     if (t <= 3) return false;
     const int narrow = std::min(p->w, p->h), wide = std::max(p->w, p->h);
     if (p->difficulty == 1 && p->allowloops && (t == 4 || p->maxb == 1)) return true;
     if (p->maxb != 1) return false;
-    if (t <= 5 && (p->difficulty == 2 || (p->difficulty == 1 && !p->allowloops))) return true;
-    if (p->difficulty == 2 && !p->allowloops)
-        return t <= 8 || narrow <= 3 || wide <= 6 || (narrow == 4 && t <= 12);
+    if (p->difficulty == 2) {
+        if (t <= 5 || p->expansion >= 100) return true;
+        return !p->allowloops && (t <= 8 || narrow <= 3 || wide <= 6 || (narrow == 4 && t <= 12));
+    }
+    if (p->difficulty == 1 && !p->allowloops)
+        return t <= 5 || (p->expansion >= 100 && (t <= 6 || narrow <= 3 || wide <= 6));
     return false;
 }
 

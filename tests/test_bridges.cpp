@@ -107,10 +107,15 @@ TEST(BridgesParams, SetsThatCanNeverGenerateAreRefused) {
         {"7x7m1d1", true}, {"15x15m1d1", true}, {"3x3m1d1", false}, {"7x7m1Ld1", false},
         // Single bridges, five islands or fewer.
         {"3x6m1d2", true}, {"3x6m1Ld1", true}, {"3x7m1d2", false}, {"3x7m1Ld1", false},
-        // Single bridges, no loops, hard.
+        // Single bridges, hard: never with every island as far out as it
+        // goes; without loops, not on narrow or small grids.
+        {"7x7e100m1d2", true}, {"15x15e100m1Ld2", true}, {"7x7e90m1d2", false},
         {"5x5m1Ld2", true}, {"6x6m1Ld2", true}, {"3x15m1Ld2", true}, {"4x10m1Ld2", true},
         {"10x10i8m1Ld2", true}, {"5x7m1Ld2", false}, {"7x7m1Ld2", false}, {"4x15m1Ld2", false},
         {"15x15m1Ld2", false},
+        // Single bridges, no loops, medium, expansion 100.
+        {"5x5e100m1Ld1", true}, {"3x15e100m1Ld1", true}, {"10x10i6e100m1Ld1", true},
+        {"4x7e100m1Ld1", false}, {"5x5e90m1Ld1", false}, {"15x15e100m1Ld1", false},
         // Every preset.
         {"7x7d0", false}, {"7x7d1", false}, {"7x7d2", false}, {"10x10d1", false}, {"15x15d2", false},
     };
