@@ -190,28 +190,29 @@ TEST(DozMoves, RotationsLocksAndRefusals) {
 }
 
 TEST(DozMoves, ConnectedWhenEveryWireIsReached) {
-    // Two end pieces facing each other.
-    puzzle_game g(ops, "2x1", "14");
-    EXPECT_TRUE(g.play("J"));
-    EXPECT_TRUE(ds(g.s)->completed);
-    EXPECT_EQ(ops.outcome(g.s), 1);
-    EXPECT_TRUE(g.play("A0,0"));
-    EXPECT_FALSE(ds(g.s)->completed);
-    // Across the wrap only where the game wraps.
-    puzzle_game flat(ops, "2x1", "41");
-    EXPECT_TRUE(flat.play("J"));
-    EXPECT_FALSE(ds(flat.s)->completed);
-    puzzle_game round(ops, "2x1wa", "41");
-    EXPECT_TRUE(round.play("J"));
-    EXPECT_TRUE(ds(round.s)->completed);
-    // A barrier between them cuts them apart.
-    puzzle_game barred(ops, "2x1", "1v4");
-    EXPECT_TRUE(barred.play("J"));
-    EXPECT_FALSE(ds(barred.s)->completed);
-    // No wire at all counts as connected.
-    puzzle_game empty(ops, "2x1", "00");
-    EXPECT_TRUE(empty.play("J"));
-    EXPECT_TRUE(ds(empty.s)->completed);
+    struct row {
+        const char *params, *desc, *move;
+        bool completed;
+    };
+    const row rows[] = {
+        // Two end pieces facing each other, then one turned away.
+        {"2x1", "14", "J", true},
+        {"2x1", "14", "A0,0", false},
+        // Across the wrap only where the game wraps.
+        {"2x1", "41", "J", false},
+        {"2x1wa", "41", "J", true},
+        // A barrier between them cuts them apart.
+        {"2x1", "1v4", "J", false},
+        // No wire at all counts as connected.
+        {"2x1", "00", "J", true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::string(r.params) + " " + r.desc + " " + r.move);
+        puzzle_game g(ops, r.params, r.desc);
+        ASSERT_TRUE(g.play(r.move));
+        EXPECT_EQ(ds(g.s)->completed, r.completed ? 1 : 0);
+        EXPECT_EQ(ops.outcome(g.s), r.completed ? 1 : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
