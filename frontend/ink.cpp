@@ -81,9 +81,12 @@ void inkDrawCircle(void *, int cx, int cy, int r, int fill, int outline) {
         const int dy = i - r;
         const int w = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r -
                                                              static_cast<double>(dy) * dy)));
+        // Each row's fill before the outline that reaches it, so that the
+        // fill never covers outline pixels (the bottom one had no later row
+        // to draw it again).
+        if (fill != -1) DrawLine(cx - w, cy + dy, cx + w, cy + dy, cf);
         DrawLine(cx + pw, cy + pdy, cx + w, cy + dy, co);
         DrawLine(cx - pw, cy + pdy, cx - w, cy + dy, co);
-        if (fill != -1) DrawLine(cx - w, cy + dy, cx + w, cy + dy, cf);
         pw = w;
         pdy = dy;
     }

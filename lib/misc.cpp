@@ -75,10 +75,42 @@ bool decimal_read_list(const char *p, int *out, int count) {
     return true;
 }
 
+bool decimal_pair_read(const char **pp, int *x, int *y) {
+    if (!decimal_read(pp, x) || **pp != ',') return false;
+    ++*pp;
+    return decimal_read(pp, y);
+}
+
 char *decimal_text(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", v);
     return dup_string(buf);
+}
+
+const char *digits_end(const char *s) {
+    while (*s >= '0' && *s <= '9') s++;
+    return s;
+}
+
+int digits_read_capped(const char **pp, int cap) {
+    const char *p = *pp;
+    int v = 0;
+    while (*p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        if (v > cap) v = cap + 1;
+    }
+    *pp = p;
+    return v;
+}
+
+const char *grid_size_parse(const char *text, int *w, int *h) {
+    *w = *h = decimal_value(text);
+    const char *s = digits_end(text);
+    if (*s == 'x') {
+        *h = decimal_value(s + 1);
+        s = digits_end(s + 1);
+    }
+    return s;
 }
 
 int decimal_value(const char *text, const char **end) {

@@ -25,8 +25,20 @@ int decimal_value(const char *text, const char **end = nullptr);
 // reads it ("3,-1,12"); what follows the last is not looked at.  False
 // when one is missing or lies beyond the int range.
 bool decimal_read_list(const char *p, int *out, int count);
+// Reads "%d,%d" at *pp as decimal_read reads each number, and moves *pp
+// past it.  False, with *pp wherever reading stopped, otherwise.
+bool decimal_pair_read(const char **pp, int *x, int *y);
 // The decimal text of v, new.
 char *decimal_text(int v);
+// The first character at or after s that is not a decimal digit.
+const char *digits_end(const char *s);
+// Reads the decimal digits at *pp (no sign, no white space) as a number no
+// larger than cap + 1, so that no run of digits can overflow, and moves *pp
+// past them; 0 when there are none.
+int digits_read_capped(const char **pp, int cap);
+// Reads the size at the start of a parameter text, "W" (a square) or
+// "WxH", each as decimal_value reads it, and returns what follows it.
+const char *grid_size_parse(const char *text, int *w, int *h);
 
 char *hex_encode(const unsigned char *bytes, int len);
 // Reads exactly 2 * len characters; non-digits count as 0.

@@ -76,21 +76,6 @@ int clue_count(const abcd_grid *g) { return clue_count(g->w, g->h, g->n); }
 int row_clue(const abcd_grid *g, int y, int letter) { return y * g->n + letter; }
 int column_clue(const abcd_grid *g, int x, int letter) { return (g->h + x) * g->n + letter; }
 
-// The digits at p as a number no larger than cap + 1; p is moved past them.
-int read_digits(const char *&p, int cap) {
-    int v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
-const char *skip_digits(const char *p) {
-    while (*p >= '0' && *p <= '9') p++;
-    return p;
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -136,14 +121,14 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     abcd_params *p = P(pp);
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         p->h = decimal_value(s + 1);
-        s = skip_digits(s + 1);
+        s = digits_end(s + 1);
     }
     if (*s == 'n') {
         p->n = decimal_value(s + 1);
-        s = skip_digits(s + 1);
+        s = digits_end(s + 1);
     }
     p->no_diagonal = *s == 'D';
     if (*s == 'D') s++;
@@ -480,7 +465,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
         const char c = *s;
         if (c >= '0' && c <= '9') {
             const int limit = clues < row_clues ? p->w / 2 + 1 : p->h / 2 + 1;
-            if (read_digits(s, limit) > limit) return "Description contains invalid number clue.";
+            if (digits_read_capped(&s, limit) > limit) return "Description contains invalid number clue.";
             clues++;
         } else if (c == '-') {
             s++;
@@ -505,7 +490,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
     int k = 0;
     for (const char *s = desc; *s && k < total;) {
         if (*s >= '0' && *s <= '9')
-            g->clues[k++] = read_digits(s, 1000);
+            g->clues[k++] = digits_read_capped(&s, 1000);
         else if (*s++ == '-')
             g->clues[k++] = -1;
     }

@@ -192,27 +192,22 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     boats_params *p = P(pp);
     p->remove = 0;
     p->n = 4;
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         s++;
         p->h = decimal_value(s);
     }
-    s = skip_digits(s);
+    s = digits_end(s);
     if (*s == 'f') {
         s++;
         p->n = decimal_value(s);
     }
-    s = skip_digits(s);
+    s = digits_end(s);
     if (*s == 'd') {
         p->diff = 5;
         if (s[1]) {
@@ -782,16 +777,6 @@ bool code_of_letter(char c, int *code) {
     return true;
 }
 
-// The digits at s as a number no larger than cap + 1; s is moved past them.
-int read_digits(const char *&s, int cap) {
-    int v = 0;
-    while (*s >= '0' && *s <= '9') {
-        v = v * 10 + (*s++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
 const char *desc_check(const puzzle_params *pp, const char *desc) {
     const boats_params *p = P(pp);
     if (const char *e = params_check(pp, false)) return e;
@@ -803,7 +788,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
         if (c >= '0' && c <= '9') {
             // A clue can be no larger than its line; the solver adds them.
             const int len = clues < w ? h : w;
-            if (read_digits(s, len) > len) return "Border clue is larger than its line";
+            if (digits_read_capped(&s, len) > len) return "Border clue is larger than its line";
             clues++;
         } else if (c == '-') {
             clues++;
@@ -838,7 +823,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
         const char c = *s;
         int code;
         if (c >= '0' && c <= '9') {
-            const int v = read_digits(s, MAX_SIDE);
+            const int v = digits_read_capped(&s, MAX_SIDE);
             if (i < lines) g->clues[i++] = v;
         } else if (c == '-') {
             if (i < lines) g->clues[i++] = -1;

@@ -105,19 +105,14 @@ float to_float(double d) {
     return static_cast<float>(d);
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     dv_params *p = P(pp);
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         s++;
         p->h = decimal_value(s);
-        s = skip_digits(s);
+        s = digits_end(s);
     }
     if (*s == 'e') {
         s++;
@@ -282,16 +277,6 @@ bool all_correct(const devavodiro_state *s) {
     return true;
 }
 
-// The digits at p as a number no larger than cap + 1; p is moved past them.
-int read_digits(const char *&p, int cap) {
-    int v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
 const char *desc_check(const puzzle_params *pp, const char *desc) {
     if (const char *e = size_error(P(pp)->w, P(pp)->h)) return e;
     const int n = P(pp)->w * P(pp)->h;
@@ -306,7 +291,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
             p++;
         } else if (c >= '1' && c <= '9') {
             // No rectangle can hold more cells than the grid.
-            if (read_digits(p, n) > n) too_large = true;
+            if (digits_read_capped(&p, n) > n) too_large = true;
             cells++;
         } else {
             return "Invalid character in game description";
@@ -329,7 +314,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
             pos += c - 'a' + 1;
             p++;
         } else if (c >= '1' && c <= '9') {
-            s->numbers[pos++] = read_digits(p, n);
+            s->numbers[pos++] = digits_read_capped(&p, n);
         } else {
             p++;
         }

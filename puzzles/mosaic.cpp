@@ -92,18 +92,13 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     mosaic_params *p = P(pp);
     p->w = p->h = decimal_value(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         p->h = decimal_value(s + 1);
-        s = skip_digits(s + 1);
+        s = digits_end(s + 1);
     }
     if (*s == 'h') p->aggressive = decimal_value(s + 1) != 0;
 }

@@ -65,16 +65,6 @@ bool is_known_white(int v) { return v == RANGE_WHITE || v > 0; }
 // Sizes are kept in signed bytes: a larger number wraps.
 int8_t to_byte(int32_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v & 0xff)); }
 
-// The digits at p as a number no larger than cap + 1; p is moved past them.
-int read_digits(const char *&p, int cap) {
-    int v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > cap) v = cap + 1;
-    }
-    return v;
-}
-
 // ---------------------------------------------------------------------------
 // Parameters
 
@@ -216,7 +206,7 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
             p++;
             continue;
         } else if (c >= '0' && c <= '9') {
-            const int v = read_digits(p, w + h);
+            const int v = digits_read_capped(&p, w + h);
             if (v < 1 || v >= w + h) return "Out-of-range number in game description";
             cells++;
         } else {
@@ -240,7 +230,7 @@ puzzle_state *state_create(controller *, const puzzle_params *pp, const char *de
             for (int k = c - 'a' + 1; k > 0 && pos < n; k--) pos++;  // already undecided
             p++;
         } else if (c >= '1' && c <= '9') {
-            s->grid[pos++] = static_cast<int8_t>(read_digits(p, 126));
+            s->grid[pos++] = static_cast<int8_t>(digits_read_capped(&p, 126));
         } else {
             p++;
         }
@@ -766,7 +756,7 @@ bool read_item(const char *&p, char *letter, int *row, int *col) {
         bool negative = false;
         if (*p == '-' || *p == '+') negative = *p++ == '-';
         if (*p < '0' || *p > '9') return false;
-        const int v = read_digits(p, 1000000);
+        const int v = digits_read_capped(&p, 1000000);
         *out = negative ? -v : v;
         return true;
     };

@@ -155,17 +155,11 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-char *format_int(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 option_item *settings_form(const puzzle_params *pp) {
     const vorovu_params *p = P(pp);
     option_item *items = safe_array<option_item>(5);
-    items[0] = {"Width", OPT_TEXT, format_int(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, format_int(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Tricky:Hard"), p->diff};
     items[3] = {"Disallow consecutive 1 clues", OPT_TOGGLE, nullptr, 0};
     option_set_toggle(items[3], p->no_adjacent_ones != 0);

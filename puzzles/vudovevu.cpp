@@ -95,20 +95,15 @@ bool preset_at(int i, char **title, puzzle_params **params) {
     return true;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     vv_params *p = P(pp);
     p->w = p->h = decimal_value(text);
     p->diff = NORMAL;
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     if (*s == 'x') {
         s++;
         p->h = decimal_value(s);
-        s = skip_digits(s);
+        s = digits_end(s);
     }
     if (*s == 'd' && s[1] == 'u') p->diff = UNREASONABLE;
 }

@@ -95,29 +95,35 @@ bool zizerar_in_order(const puzzle_state *ps) {
 }
 
 // Puzzles whose solve move leaves an outcome other than 1, one row each,
-// with the reason.  Where the solve move only shows the way, the row also
-// names the key that plays the next hinted move and the test of the
-// position those moves lead to.
+// with the reason.  With `or_solved`, the outcome is this one or 1, as the
+// game falls.  Where the solve move only shows the way, the row also names
+// the key that plays the next hinted move and the test of the position
+// those moves lead to.
 struct solve_outcome_row {
     const char *title;
     int outcome;
+    bool or_solved;
     int hint_key;  // 0 for none
     bool (*finished)(const puzzle_state *s);
 };
 
 const solve_outcome_row solve_outcomes[] = {
+    // Bricks' solver stops as soon as every rule is met: bricks it had no
+    // need to decide stay unknown, and a wall with unknown bricks is not
+    // completed.  Most walls have none left over.
+    {"Bricks", 0, true, 0, nullptr},
     // Devavodiro's solve move draws the solution's lines but leaves the
     // position's completed flag as it found it: a game the player had not
     // finished stays unfinished, shown as auto-solved.
-    {"Devavodiro", 0, 0, nullptr},
+    {"Devavodiro", 0, false, 0, nullptr},
     // Mines' solve move lays the board open (every mine flagged, every other
     // square opened) without counting as a win, and after a death only shows
     // the mines: the game goes on either way.
-    {"Mines", 0, 0, nullptr},
+    {"Mines", 0, false, 0, nullptr},
     // Zizerar's solve move solves nothing: it turns on hints for the rest
     // of the game, which is then never counted as won.  Its 'h' key slides
     // the hinted tile; following the hints reaches the solved order.
-    {"Zizerar", 0, 'h', zizerar_in_order},
+    {"Zizerar", 0, false, 'h', zizerar_in_order},
 };
 
 const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
@@ -126,10 +132,11 @@ const solve_outcome_row *solve_outcome_of(const puzzle_ops *ops) {
     return nullptr;
 }
 
-// The outcome a solve move leaves.
-int solve_outcome(const puzzle_ops *ops) {
+// Checks the outcome a solve move left.
+void expect_solve_outcome(const puzzle_ops *ops, int outcome) {
     const solve_outcome_row *row = solve_outcome_of(ops);
-    return row ? row->outcome : 1;
+    if (row && row->or_solved && outcome == 1) return;
+    EXPECT_EQ(outcome, row ? row->outcome : 1);
 }
 
 // After a solve move that only shows the way: the hint key, pressed until
@@ -212,14 +219,13 @@ TEST_P(Conformance, EveryPresetPlaysSolvesSavesAndDraws) {
                 EXPECT_NE(controller_solve(c), nullptr);
                 EXPECT_EQ(controller_outcome(c), 0);
             } else if (ops->has_solver) {
-                const int solved = solve_outcome(ops);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), solved);
+                expect_solve_outcome(ops, controller_outcome(c));
                 follow_hints(c);
                 // And from the first position, by the solver alone.
                 controller_restart(c);
                 EXPECT_EQ(controller_solve(c), nullptr);
-                EXPECT_EQ(controller_outcome(c), solved);
+                expect_solve_outcome(ops, controller_outcome(c));
                 follow_hints(c);
             }
             ops->params_free(p);

@@ -126,6 +126,74 @@ TEST(Misc, ColourTablesAreNewCopies) {
     safe_free(c);
 }
 
+TEST(Misc, DecimalTextAndDigitEnds) {
+    char *t = decimal_text(0);
+    EXPECT_STREQ(t, "0");
+    safe_free(t);
+    t = decimal_text(-2147483647 - 1);
+    EXPECT_STREQ(t, "-2147483648");
+    safe_free(t);
+    const char *s = "123x";
+    EXPECT_EQ(digits_end(s), s + 3);
+    EXPECT_STREQ(digits_end("-5"), "-5");
+    EXPECT_EQ(*digits_end(""), '\0');
+}
+
+TEST(Misc, DecimalPairsWithinTheIntRange) {
+    struct row {
+        const char *text;
+        bool ok;
+        int x, y;
+        int used;  // characters read when ok
+    };
+    const row rows[] = {
+        {"3,4", true, 3, 4, 3},           {" -3, +4;", true, -3, 4, 7},
+        {"2147483647,0", true, 2147483647, 0, 12},
+        {"3", false, 0, 0, 0},            {"3;4", false, 0, 0, 0},
+        {"3,", false, 0, 0, 0},           {",4", false, 0, 0, 0},
+        {"2147483648,0", false, 0, 0, 0}, {"0,99999999999", false, 0, 0, 0},
+        {"3 ,4", false, 0, 0, 0},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        const char *p = r.text;
+        int x = 0, y = 0;
+        ASSERT_EQ(decimal_pair_read(&p, &x, &y), r.ok);
+        if (r.ok) {
+            EXPECT_EQ(x, r.x);
+            EXPECT_EQ(y, r.y);
+            EXPECT_EQ(p - r.text, r.used);
+        }
+    }
+}
+
+TEST(Misc, DigitRunsAndGridSizes) {
+    const char *p = "99999999999999x";
+    EXPECT_EQ(digits_read_capped(&p, 100), 101);  // held at cap + 1, never wrapped
+    EXPECT_STREQ(p, "x");
+    EXPECT_EQ(digits_read_capped(&p, 100), 0);  // no digits: nothing read
+    EXPECT_STREQ(p, "x");
+    EXPECT_STREQ(digits_end("12ab"), "ab");
+
+    struct row {
+        const char *text;
+        int w, h;
+        const char *rest;
+    } rows[] = {
+        {"7x12de", 7, 12, "de"},
+        {"9", 9, 9, ""},
+        {"5xq", 5, 0, "q"},
+        {"x3", 0, 3, ""},
+        {"99999999999x1", 2147483647, 1, ""},
+    };
+    for (const row &r : rows) {
+        int w = -1, h = -1;
+        EXPECT_STREQ(grid_size_parse(r.text, &w, &h), r.rest) << r.text;
+        EXPECT_EQ(w, r.w) << r.text;
+        EXPECT_EQ(h, r.h) << r.text;
+    }
+}
+
 TEST(Misc, GridSizeTextAndForm) {
     char *text = grid_size_text(7, 12);
     EXPECT_STREQ(text, "7x12");

@@ -85,8 +85,16 @@ protected:
             if (std::strcmp(ca.buttons[i].puzzle->title, title) == 0) return &ca.buttons[i];
         return nullptr;
     }
-    void pickPuzzle(const char *title) {
+    // The icon of a puzzle, after turning the chooser to its page.
+    const uiButton *shownIcon(const char *title) {
         const uiButton *b = chooserIcon(title);
+        if (b && !b->active)
+            for (int i = 0; i < ca.pageButtonCount; i++)
+                if (ca.pageButtons[i].row == b->row) tapButton(ca.pageButtons[i]);
+        return b;
+    }
+    void pickPuzzle(const char *title) {
+        const uiButton *b = shownIcon(title);
         ASSERT_NE(b, nullptr) << title;
         tapButton(*b);
         ASSERT_EQ(SCREEN.id, SCREEN_GAME);

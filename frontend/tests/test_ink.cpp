@@ -88,6 +88,14 @@ TEST_F(InkTest, ACircleOfRadiusZeroIsItsCentre) {
     EXPECT_FALSE(black(40, 40));  // outline only
 }
 
+TEST_F(InkTest, AFilledCircleKeepsItsWholeOutline) {
+    ink_drawing.circle(&g, 40, 40, 5, 0, 1);
+    EXPECT_TRUE(black(40, 35) && black(35, 40) && black(45, 40) && black(40, 45));
+    EXPECT_FALSE(black(40, 40));
+    EXPECT_FALSE(black(40, 44));
+    EXPECT_EQ(host_drawn_pixel(OX + 40, OY + 40), 255);  // white
+}
+
 TEST_F(InkTest, ClipsAreInPuzzleCoordinatesAndUnclipRestoresTheSavedOne) {
     ink_drawing.set_clip(&g, 0, 0, 4, 4);
     ink_drawing.fill_rect(&g, 0, 0, 10, 10, 1);

@@ -297,12 +297,10 @@ TEST_F(ClustersSession, SaveGameAndExitEndsTheApplication) {
 
 TEST_F(Session, ALongPressStarsAFavouriteAndMovesItFirst) {
     start();
-    // The last puzzle on the first page of the chooser.
     int n = 0;
-    while (puzzle_list[n].puzzle && n < 4 * ca.rowsPerPage) n++;
+    while (puzzle_list[n].puzzle) n++;
     const char *title = puzzle_list[n - 1].puzzle->title;
-    ASSERT_EQ(chooserIcon(title)->row, 0);
-    longTap(chooserIcon(title)->x + 5, chooserIcon(title)->y + 5);
+    longTap(shownIcon(title)->x + 5, shownIcon(title)->y + 5);
     EXPECT_EQ(SCREEN.id, SCREEN_CHOOSER);  // the release starts no game
     EXPECT_EQ(ca.buttons[0].puzzle, puzzle_list[n - 1].puzzle);
     EXPECT_EQ(ca.buttons[0].style, BTN_PUZZLE_STARRED);

@@ -54,11 +54,6 @@ controller *slot_for(const solo_state *s) {
 // ---------------------------------------------------------------------------
 // Small readers
 
-const char *skip_digits(const char *p) {
-    while (*p && std::isdigit(static_cast<unsigned char>(*p))) p++;
-    return p;
-}
-
 // A product of two parameter values, held to the int range.
 int clamp_product(int a, int b) {
     int64_t v = static_cast<int64_t>(a) * b;
@@ -150,12 +145,12 @@ void params_parse(puzzle_params *pp, const char *text) {
     solo_params *p = solo_P(pp);
     p->c = p->r = decimal_value(text);
     p->x = p->killer = false;
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     bool had_x = false;
     if (*s == 'x') {
         s++;
         p->r = decimal_value(s);
-        s = skip_digits(s);
+        s = digits_end(s);
         had_x = true;
     }
     while (*s) {
@@ -177,7 +172,7 @@ void params_parse(puzzle_params *pp, const char *text) {
                 s++;
             }
             int n = decimal_value(s);
-            s = skip_digits(s);
+            s = digits_end(s);
             if (ch == 'r' && n == 2)
                 p->symmetry = 1;
             else if (ch == 'r' && n == 4)
@@ -194,7 +189,7 @@ void params_parse(puzzle_params *pp, const char *text) {
                 p->symmetry = 6;
         } else if (ch == 'a') {
             p->symmetry = 0;
-            s = skip_digits(s);
+            s = digits_end(s);
         } else if (ch == 'd') {
             static const char levels[] = "tbiaeu";
             const char *at = *s ? std::strchr(levels, *s) : nullptr;

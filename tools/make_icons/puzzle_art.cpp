@@ -44,39 +44,72 @@ const listed_game listed[] = {
     {"Bridges", {"5x5", "icon", "S L17,17 L50,17 L83,17 L17,50 L50,50 L83,50 L50,83", 2}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
-    // The mines are laid out at the first opening, so there is nothing to
-    // solve before it: the middle opened, and three mines at its edge
-    // flagged, on a smaller grid than any preset's so that the flags read
-    // as flags at the icon's size.
+    // Smaller than any preset, so that the corner clues and their circles
+    // read at the icon's size.
+    {"Creek", {"5x5de", "icon", "S", 2}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
     // Solved, then every tile unlocked again in lock mode: the solve move
     // locks them all, and a grid of locked tiles is all grey.
     {"Doz", {"5x5", "icon", "S KL R17,17 R33,17 R50,17 R66,17 R82,17 R17,33 R33,33 R50,33 R66,33 R82,33 R17,50 R33,50 R50,50 R66,50 R82,50 R17,66 R33,66 R50,66 R66,66 R82,66 R17,82 R33,82 R50,82 R66,82 R82,82", 2}},
+    // The mines are laid out at the first opening, so there is nothing to
+    // solve before it: the middle opened, and three mines at its edge
+    // flagged, on a smaller grid than any preset's so that the flags read
+    // as flags at the icon's size.
     {"Mines", {"5x5n4", "icon", "L50,50 R67,17 R34,84 R67,84", 2}},
+    // A small square picture: the clue margins take two tiles on each side
+    // whatever the size, and on the first preset's grid everything is tiny.
+    {"Pattern", {"5x5", "icon", "S", 1}},
     // Square, where the first preset is not.
     {"Range", {"5x5", "icon", "S", 1}},
     // Circles and lines are curves and thick bars: drawn twice as large.
     {"Ravad", {"6x6de", "icon", "S", 2}},
+    // The smallest order but one, solved: fewer and larger dominoes than
+    // the first preset's, their rounded corners drawn twice as large.
+    {"Rezazori", {"2db", "icon", "S", 2}},
+    // Drawn large, so that the walls, a few pixels thick at any tile size,
+    // leave the regions room to show.
+    {"Rodovude", {"5x5n5", "icon", "S", 3}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
     {"Singles",
      {"5x5de", "icon",
       "L17,50 L17,83 L33,17 L50,50 L50,83 L67,33 L83,17 L83,67 R17,17 R50,17 R33,50", 2}},
+    // A 4 x 4 grid, solved: fewer and larger clue circles than on the
+    // first preset's 5 x 5.
+    {"Slant", {"4x4de", "icon", "S", 1}},
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Solved by hand on the smallest grid: the solve move would grey every
+    // other square too, and trees and tents read better on white.
+    {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
+    // The smallest grid, so that the monsters are large enough to tell
+    // apart, with two of each kind; drawn twice as large for their round
+    // shapes.
+    {"Undead", {"3x3de", "monsters", "S", 2}},
     // A track through all but five squares of the first preset's grid:
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
-    // Two slides from the end, in hint mode: the tiles nearly in order and
-    // the next one to slide shown in grey.
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
+    // Square, solved, without the shading, which would leave the line
+    // hard to make out at this size.
+    {"Zezov", {"4x4de", "icon", "S KG", 2}},
+    // Two slides from the end, in hint mode: the tiles nearly in order and
+    // the next one to slide shown in grey.
     {"Zizerar", {"3x3", "icon", "S Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh Kh", 1}},
+    // A small grid with its solution, drawn three times as large: the dots
+    // keep their size in pixels, so that at the first preset's tile size
+    // they would run into each other.
+    {"Zoved", {"4x4t0de", "icon", "S", 3}},
+    // The gaps between regions are a fixed number of pixels: drawn large
+    // the arrows and the goal read, where at the icon's size the walls
+    // fill most of it.
+    {"Zuvi", {"4x4de", "icon", "S", 4}},
 };
 
 // The first preset's parameter text, or an empty text when there is none.
