@@ -471,6 +471,12 @@ TEST(DozDrawing, WiresLocksBarriersAndWhatChanges) {
     EXPECT_EQ(ring.calls("set_clip").size(), 16u);  // the grid and its ring of cells
     ring.redraw();
     EXPECT_TRUE(ring.calls("set_clip").empty());
+    // Two straight pieces joined both ways round a wrapping grid of width 2
+    // close a loop of two tiles.
+    input_game twice("2x1w", "55");
+    twice.redraw();
+    EXPECT_TRUE(polygon(twice, 7));
+    EXPECT_FALSE(polygon(twice, 5));
     // Broken open: the centre's network lit, the rest not.
     ASSERT_TRUE(ring.apply("F1,1"));
     ring.redraw();
