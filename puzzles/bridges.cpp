@@ -104,16 +104,13 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 int read_number(const char *&p) {
     const char *end;
     const int v = decimal_value(p, &end);
-    p = end;
-    while (*p >= '0' && *p <= '9') p++;
+    p = digits_end(end);
     return v;
 }
 
 void params_parse(puzzle_params *pp, const char *text) {
     bridges_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = read_number(s);
-    if (*s == 'x') p->h = read_number(++s);
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'i') p->islands = read_number(++s);
     if (*s == 'e') p->expansion = read_number(++s);
     if (*s == 'm') p->maxb = read_number(++s);

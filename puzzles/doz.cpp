@@ -269,16 +269,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     doz_params *p = P(pp);
-    const char *s = text;
-    const char *end;
-    p->w = p->h = decimal_value(s, &end);
-    s = end;
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        p->h = decimal_value(s + 1, &end);
-        s = end;
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     while (*s) {
         const char c = *s++;
         if (c == 'w') {
