@@ -14,6 +14,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
+#include "tests/typed_game.h"
 
 namespace {
 
@@ -702,10 +703,7 @@ TEST_F(BridgesPlayed, DragsMarksAndDoneMarksToAWin) {
 TEST_F(BridgesPlayed, ARingWarnsWhereLoopsAreForbidden) {
     start("3x3L", "ring");
     // A game of the player's own: four corners of 2 joined in a ring.
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>("3x3m2L:2a2c2a2"), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    ASSERT_EQ(controller_apply_form(c, FORM_GAME_REF, items), nullptr);
-    controller_new_game(c);
+    start_typed_game(c, "3x3m2L", "2a2c2a2");
     ASSERT_STREQ(controller_desc(c), "2a2c2a2");
     drag(0, 0, 2, 0);
     drag(0, 0, 0, 2);
@@ -769,12 +767,7 @@ TEST_F(BridgesPlayed, ShowSolutionOverCrossingWrongBridges) {
 
     // Without: the same game typed in by its description.
     controller *d = controller_create(nullptr, &bridges, &recording_drawing_ops, &rec);
-    const std::string ref = "7x7m2:" + std::string(controller_desc(c));
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_new_game(d);
-    ASSERT_EQ(controller_apply_form(d, FORM_GAME_REF, items), nullptr);
-    controller_new_game(d);
+    start_typed_game(d, "7x7m2", controller_desc(c));
     ASSERT_EQ(controller_aux(d), nullptr);
     puzzle_state *u = ops.move_apply(controller_current_state(d), wrong.c_str());
     ASSERT_NE(u, nullptr);

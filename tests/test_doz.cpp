@@ -14,6 +14,7 @@
 #include "tests/puzzle_fixture.h"
 #include "tests/puzzle_harness.h"
 #include "tests/recording_drawing.h"
+#include "tests/typed_game.h"
 
 namespace {
 
@@ -627,12 +628,7 @@ TEST_F(DozPlayed, SolvedFromAJumbleWithLockedTilesAndUndone) {
     EXPECT_EQ(controller_outcome(c), 0);
     // The same from the game's description alone, without the aux.
     controller *d = controller_create(nullptr, &doz, &recording_drawing_ops, &rec);
-    const std::string ref = "7x7:" + std::string(controller_desc(c));
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    controller_new_game(d);
-    ASSERT_EQ(controller_apply_form(d, FORM_GAME_REF, items), nullptr);
-    controller_new_game(d);
+    start_typed_game(d, "7x7", controller_desc(c));
     ASSERT_EQ(controller_aux(d), nullptr);
     EXPECT_EQ(controller_solve(d), nullptr);
     EXPECT_EQ(controller_outcome(d), 1);
