@@ -551,14 +551,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     bricks_params *p = P(pp);
-    p->w = p->h = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        p->h = decimal_value(s + 1);
-        s++;
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'd') {
         p->difficulty = UNKNOWN_DIFFICULTY;
         const char *letter = s[1] ? std::strchr(DIFFICULTY_LETTERS, s[1]) : nullptr;

@@ -541,14 +541,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     creek_params *p = P(pp);
-    p->w = p->h = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        p->h = decimal_value(s + 1);
-        s++;
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'd' && s[1]) {
         if (const char *letter = std::strchr(DIFFICULTY_LETTERS, s[1]))
             p->difficulty = static_cast<int>(letter - DIFFICULTY_LETTERS);

@@ -119,8 +119,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     keen_params *p = P(pp);
     p->o = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
+    const char *s = digits_end(text);
     if (*s == 'd') {
         s++;
         p->diff = DIFF_UNKNOWN;

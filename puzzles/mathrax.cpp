@@ -111,8 +111,7 @@ void params_parse(puzzle_params *pp, const char *text) {
     mathrax_params *p = P(pp);
     p->kinds = 0;
     p->size = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
+    const char *s = digits_end(text);
     if (*s == 'd') {
         s++;
         p->diff = 5;  // refused by params_check unless a known letter follows

@@ -302,10 +302,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     pattern_params *p = P(pp);
-    p->w = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
-    p->h = *s == 'x' ? decimal_value(s + 1) : p->w;
+    grid_size_parse(text, &p->w, &p->h);
 }
 
 char *params_format(const puzzle_params *pp, bool) { return grid_size_text(P(pp)->w, P(pp)->h); }

@@ -109,8 +109,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     rezazori_params *p = P(pp);
     p->n = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
+    const char *s = digits_end(text);
     while (*s) {
         const char c = *s++;
         if (c == 'a') {

@@ -96,14 +96,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     singles_params *p = P(pp);
-    p->w = p->h = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (*s >= '0' && *s <= '9') s++;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'd') {
         s++;
         p->diff = *s == 'e' ? DIFF_EASY : *s == 'k' ? DIFF_TRICKY : DIFF_UNKNOWN;

@@ -111,16 +111,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 void params_parse(puzzle_params *pp, const char *text) {
     unruly_params *p = P(pp);
     p->unique = 0;
-    p->w = decimal_value(text);
-    const char *s = text;
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') {
-        s++;
-        p->h = decimal_value(s);
-        while (*s >= '0' && *s <= '9') s++;
-    } else {
-        p->h = p->w;
-    }
+    const char *s = grid_size_parse(text, &p->w, &p->h);
     if (*s == 'u') {
         s++;
         p->unique = 1;

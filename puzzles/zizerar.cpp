@@ -81,10 +81,7 @@ bool preset_at(int i, char **title, puzzle_params **params) {
 
 void params_parse(puzzle_params *pp, const char *text) {
     zizerar_params *p = P(pp);
-    const char *s = text;
-    p->w = p->h = decimal_value(s);
-    while (*s >= '0' && *s <= '9') s++;
-    if (*s == 'x') p->h = decimal_value(s + 1);
+    grid_size_parse(text, &p->w, &p->h);
 }
 
 char *params_format(const puzzle_params *pp, bool) {

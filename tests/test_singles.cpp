@@ -337,7 +337,7 @@ TEST(SinglesSolve, SolveMoveFallsBackToTheFirstPosition) {
     const std::string fixed = take_text(ops.solve_move(first.s, g.s, nullptr, &error));
     ASSERT_EQ(error, nullptr);
     // The wrong marks are turned round and every other cell decided.
-    char b_item[16], c_item[16];
+    char b_item[32], c_item[32];
     std::snprintf(b_item, sizeof b_item, ";B%d,%d;", black % 6, black / 6);
     std::snprintf(c_item, sizeof c_item, ";C%d,%d;", white % 6, white / 6);
     EXPECT_NE(fixed.find(b_item), std::string::npos) << fixed;

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "engine/controller.h"
+#include "tests/game_ref.h"
 
 void start_typed_game(controller *c, const char *params, const char *desc) {
+    // The parameters first, so that the game made on the way is a small one.
     ASSERT_EQ(controller_apply_game_ref(c, params), nullptr);
-    controller_new_game(c);
-    std::string ref = std::string(params) + ":" + desc;
-    option_item items[2] = {{"Game ID", OPT_TEXT, const_cast<char *>(ref.c_str()), 0},
-                            {nullptr, OPT_END, nullptr, 0}};
-    ASSERT_EQ(controller_apply_form(c, FORM_GAME_REF, items), nullptr);
-    controller_new_game(c);
+    ASSERT_EQ(start_described_game(c, std::string(params) + ":" + desc), nullptr);
 }
 
 std::vector<std::vector<int>> calls_of_colour(const played_game &g, const char *op, int colour,
