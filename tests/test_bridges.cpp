@@ -400,9 +400,10 @@ TEST(BridgesGenerator, GamesKeepTheirPromises) {
             SCOPED_TRACE(std::string(r.params) + "#" + seed);
             std::string aux;
             const std::string desc = generate_desc(ops, r.params, seed, &aux);
-            ASSERT_EQ(ops.desc_check(parse_params(ops, r.params), desc.c_str()), nullptr);
             puzzle_game g(ops, r.params, desc.c_str());
+            ASSERT_EQ(ops.desc_check(g.p, desc.c_str()), nullptr);
             const bridges_state *s = bs(g.s);
+            const int islands = s->n_islands;
             EXPECT_LE(s->n_islands, r.islands);
             bool top = false, bottom = false, left = false, right = false;
             for (int k = 0; k < s->n_islands; k++) {
@@ -424,7 +425,7 @@ TEST(BridgesGenerator, GamesKeepTheirPromises) {
             const int level = reinterpret_cast<const bridges_params *>(p)->difficulty;
             ops.params_free(p);
             EXPECT_EQ(solve_at(fresh, level), 1);
-            if (level > 0 && s->n_islands > 3) {
+            if (level > 0 && islands > 3) {
                 EXPECT_EQ(solve_at(fresh, level - 1), 0);
             }
         }
