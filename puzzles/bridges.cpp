@@ -917,10 +917,14 @@ std::string write_desc(const bridges_state *s) {
 // ---------------------------------------------------------------------------
 // Moves
 
-// count numbers separated by commas at p, which is left after the last.
+// count numbers separated by commas at p, which is left after the last;
+// false, with p still inside the text, when one is missing.
 bool read_numbers(const char *&p, int *out, int count) {
     for (int i = 0; i < count; i++) {
-        if (i > 0 && *p++ != ',') return false;
+        if (i > 0) {
+            if (*p != ',') return false;
+            p++;
+        }
         if (!decimal_read(&p, &out[i])) return false;
     }
     return true;

@@ -497,8 +497,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         const char letter = *p++;
         int x, y;
         bool ok = letter == 'A' || letter == 'C' || letter == 'F' || letter == 'L';
-        ok = ok && decimal_read(&p, &x) && *p++ == ',' && decimal_read(&p, &y) && x >= 0 && x < w &&
-             y >= 0 && y < h;
+        ok = ok && decimal_pair_read(&p, &x, &y) && x >= 0 && x < w && y >= 0 && y < h;
         if (!ok) {
             state_release(s);
             return nullptr;
@@ -952,9 +951,8 @@ void ui_restore(puzzle_ui *pu, const char *text) {
     if (!text) return;
     const char *p = text;
     int v[4];
-    if (*p++ != 'O' || !decimal_read(&p, &v[0]) || *p++ != ',' || !decimal_read(&p, &v[1]) ||
-        *p++ != ';' || *p++ != 'C' || !decimal_read(&p, &v[2]) || *p++ != ',' ||
-        !decimal_read(&p, &v[3]))
+    if (*p++ != 'O' || !decimal_pair_read(&p, &v[0], &v[1]) || *p++ != ';' || *p++ != 'C' ||
+        !decimal_pair_read(&p, &v[2], &v[3]))
         return;
     for (int k = 0; k < 4; k++)
         if (v[k] < 0 || v[k] >= (k % 2 ? ui->h : ui->w)) return;

@@ -262,6 +262,13 @@ TEST(BridgesMoves, MovesThatDoNotApply) {
         "L2,0,2,4,1;L0,2,4,2,1",
     };
     for (const char *m : refused) EXPECT_FALSE(g.play(m)) << m;
+    // Records cut short at the end of a text held in a buffer of its own
+    // size: nothing is read beyond it.
+    for (const char *m : {"L0,0,2,0", "N0,20,2", "M0", "L0,0,02,0,2;N0,20,2"}) {
+        char *text = dup_string(m);
+        EXPECT_EQ(ops.move_apply(g.s, text), nullptr) << m;
+        safe_free(text);
+    }
     EXPECT_TRUE(g.play("L2,0,2,4,1"));
     EXPECT_FALSE(g.play("L0,2,4,2,1"));
     // Laid before the crossing bridge goes, within one move: applies.
