@@ -12,34 +12,59 @@ namespace {
 inline uint32_t rol(uint32_t x, int y) { return (x << y) | (x >> (32 - y)); }
 
 // The 80 rounds in four runs of 20, each with its own function and
-// constant, so that no round has to choose them.
+// constant, so that no round has to choose them.  The message schedule is
+// kept as a ring of 16 words, and the five working words are renamed from
+// round to round instead of moved; the random generator spends most of its
+// time here.
+#define SHA_ROUND(a, b, c, d, e, f, k, x)      \
+    do {                                       \
+        e += rol(a, 5) + (f) + (k) + (x);      \
+        b = rol(b, 30);                        \
+    } while (0)
+
 void sha_core(uint32_t *h, const unsigned char *blk) {
-    uint32_t w[80];
+    uint32_t w[16];
     for (int t = 0; t < 16; t++)
         w[t] = (static_cast<uint32_t>(blk[4 * t]) << 24) |
                (static_cast<uint32_t>(blk[4 * t + 1]) << 16) |
                (static_cast<uint32_t>(blk[4 * t + 2]) << 8) | static_cast<uint32_t>(blk[4 * t + 3]);
-    for (int t = 16; t < 80; t++) w[t] = rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    // Word t of the schedule, for t >= 16: it takes the place of word t - 16.
+    auto next = [&w](int t) {
+        uint32_t &x = w[t & 15];
+        x = rol(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ x, 1);
+        return x;
+    };
+    auto word = [&](int t) { return t < 16 ? w[t] : next(t); };
 
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    auto round = [&](uint32_t f, uint32_t k, uint32_t wt) {
-        const uint32_t tmp = rol(a, 5) + f + e + wt + k;
-        e = d;
-        d = c;
-        c = rol(b, 30);
-        b = a;
-        a = tmp;
-    };
-    for (int t = 0; t < 20; t++) round((b & c) | (~b & d), 0x5a827999, w[t]);
-    for (int t = 20; t < 40; t++) round(b ^ c ^ d, 0x6ed9eba1, w[t]);
-    for (int t = 40; t < 60; t++) round((b & c) | (b & d) | (c & d), 0x8f1bbcdc, w[t]);
-    for (int t = 60; t < 80; t++) round(b ^ c ^ d, 0xca62c1d6, w[t]);
+    // (b & c) | (~b & d) and (b & c) | (b & d) | (c & d), in fewer steps.
+#define SHA_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define SHA_PARITY(b, c, d) ((b) ^ (c) ^ (d))
+#define SHA_MAJ(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+#define SHA_FIVE(F, k, t)                                  \
+    do {                                                   \
+        SHA_ROUND(a, b, c, d, e, F(b, c, d), k, word(t));       \
+        SHA_ROUND(e, a, b, c, d, F(a, b, c), k, word(t + 1));   \
+        SHA_ROUND(d, e, a, b, c, F(e, a, b), k, word(t + 2));   \
+        SHA_ROUND(c, d, e, a, b, F(d, e, a), k, word(t + 3));   \
+        SHA_ROUND(b, c, d, e, a, F(c, d, e), k, word(t + 4));   \
+    } while (0)
+    for (int t = 0; t < 20; t += 5) SHA_FIVE(SHA_CH, 0x5a827999u, t);
+    for (int t = 20; t < 40; t += 5) SHA_FIVE(SHA_PARITY, 0x6ed9eba1u, t);
+    for (int t = 40; t < 60; t += 5) SHA_FIVE(SHA_MAJ, 0x8f1bbcdcu, t);
+    for (int t = 60; t < 80; t += 5) SHA_FIVE(SHA_PARITY, 0xca62c1d6u, t);
+#undef SHA_FIVE
+#undef SHA_MAJ
+#undef SHA_PARITY
+#undef SHA_CH
     h[0] += a;
     h[1] += b;
     h[2] += c;
     h[3] += d;
     h[4] += e;
 }
+
+#undef SHA_ROUND
 
 }  // namespace
 
@@ -125,6 +150,25 @@ rng *rng_clone(const rng *r) {
 
 void rng_free(rng *r) { safe_free(r); }
 
+namespace {
+
+// SHA_Digest of the 40-byte seed block: a single padded block, made here
+// without the buffering of SHA_Update.
+void digest_seed(const unsigned char *seed, unsigned char *output) {
+    unsigned char block[64];
+    std::memcpy(block, seed, 40);
+    std::memset(block + 40, 0, 24);
+    block[40] = 0x80;
+    block[62] = (40 * 8) >> 8;
+    block[63] = (40 * 8) & 0xff;
+    uint32_t h[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
+    sha_core(h, block);
+    for (int i = 0; i < 5; i++)
+        for (int j = 0; j < 4; j++) output[4 * i + j] = static_cast<unsigned char>(h[i] >> (24 - 8 * j));
+}
+
+}  // namespace
+
 unsigned int rng_bits(rng *r, int bits) {
     if (bits <= 0) return 0;
     uint32_t v = 0;
@@ -137,7 +181,7 @@ unsigned int rng_bits(rng *r, int bits) {
                 }
                 r->seedbuf[i] = 0;
             }
-            SHA_Digest(r->seedbuf, 40, r->databuf);
+            digest_seed(r->seedbuf, r->databuf);
             r->pos = 0;
         }
         v = (v << 8) | r->databuf[r->pos++];

@@ -4,6 +4,7 @@
 
 const puzzle_ops *const puzzle_catalogue[] = {
     &abcd,
+    &ascent,
     &boats,
     &bricks,
     &bridges,
@@ -23,6 +24,7 @@ const puzzle_ops *const puzzle_catalogue[] = {
     &ravad,
     &rezazori,
     &rodovude,
+    &rudadize,
     &salad,
     &singles,
     &slant,

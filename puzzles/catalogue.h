@@ -5,6 +5,7 @@
 #include "engine/puzzle.h"
 
 extern const puzzle_ops abcd;
+extern const puzzle_ops ascent;
 extern const puzzle_ops boats;
 extern const puzzle_ops bricks;
 extern const puzzle_ops bridges;
@@ -24,6 +25,7 @@ extern const puzzle_ops range;
 extern const puzzle_ops ravad;
 extern const puzzle_ops rezazori;
 extern const puzzle_ops rodovude;
+extern const puzzle_ops rudadize;
 extern const puzzle_ops salad;
 extern const puzzle_ops singles;
 extern const puzzle_ops slant;

@@ -88,6 +88,56 @@ int squares_around(int w, int h, int cx, int cy, int out[4]) {
 
 namespace {
 
+// A set of squares as bits, for the connectivity tests: a flood spreads
+// through all its squares at once.  Room for 192 squares (the largest grid
+// takes 144).
+struct square_set {
+    static const int WORDS = 3, SIZE = 64 * WORDS;
+    uint64_t v[WORDS] = {0, 0, 0};
+    void add(int i) { v[i >> 6] |= static_cast<uint64_t>(1) << (i & 63); }
+    void remove(int i) { v[i >> 6] &= ~(static_cast<uint64_t>(1) << (i & 63)); }
+    bool has(int i) const { return (v[i >> 6] >> (i & 63)) & 1; }
+    bool empty() const { return !(v[0] | v[1] | v[2]); }
+    // The lowest square in the set, -1 for none.
+    int first() const {
+        for (int k = 0; k < WORDS; k++)
+            if (v[k]) return 64 * k + __builtin_ctzll(v[k]);
+        return -1;
+    }
+    bool operator==(const square_set &o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
+};
+
+inline square_set operator&(const square_set &a, const square_set &b) {
+    square_set r;
+    for (int k = 0; k < square_set::WORDS; k++) r.v[k] = a.v[k] & b.v[k];
+    return r;
+}
+inline square_set operator|(const square_set &a, const square_set &b) {
+    square_set r;
+    for (int k = 0; k < square_set::WORDS; k++) r.v[k] = a.v[k] | b.v[k];
+    return r;
+}
+inline square_set operator~(const square_set &a) {
+    square_set r;
+    for (int k = 0; k < square_set::WORDS; k++) r.v[k] = ~a.v[k];
+    return r;
+}
+// Every square moved up by s, or down by s (0 < s < 64).
+inline square_set shl(const square_set &a, int s) {
+    square_set r;
+    r.v[0] = a.v[0] << s;
+    r.v[1] = a.v[1] << s | a.v[0] >> (64 - s);
+    r.v[2] = a.v[2] << s | a.v[1] >> (64 - s);
+    return r;
+}
+inline square_set shr(const square_set &a, int s) {
+    square_set r;
+    r.v[0] = a.v[0] >> s | a.v[1] << (64 - s);
+    r.v[1] = a.v[1] >> s | a.v[2] << (64 - s);
+    r.v[2] = a.v[2] >> s;
+    return r;
+}
+
 // What the connectivity test and the clue rule read again and again about a
 // grid and its clues, worked out once.
 struct board {
@@ -143,10 +193,90 @@ struct board {
             clue_at[c] = static_cast<int>(clues.size());
             clues.push_back(k);
         }
+        make_sets();
+    }
+
+    // The edges of each mode as sets: right[mode] holds square i when i and
+    // i + 1 are joined, down[mode] when i and i + w are; on grids that fit
+    // a square_set only (fits).
+    bool fits = false;
+    square_set right[2], down[2];
+
+    void make_sets() {
+        fits = n <= square_set::SIZE;
+        if (!fits) return;
+        for (int mode = 0; mode < 2; mode++)
+            for (int i = 0; i < n; i++)
+                for (int k = 0; k < 4; k++) {
+                    const int j = joined[mode][4 * static_cast<size_t>(i) + k];
+                    if (j == i + 1) right[mode].add(i);
+                    if (j == i + w) down[mode].add(i);
+                }
+    }
+
+    // The squares that are not black and those that are white.
+    void sets_of(const int8_t *sq, square_set *open, square_set *white) const {
+        *open = square_set();
+        *white = square_set();
+        for (int i = 0; i < n; i++) {
+            if (sq[i] != CREEK_BLACK) open->add(i);
+            if (sq[i] == CREEK_WHITE) white->add(i);
+        }
+    }
+
+    // The squares of open joined to square `from` (in open) through squares
+    // of open, as flood reaches them.
+    square_set spread(int from, const square_set &open, int mode) const {
+        const square_set &r = right[mode >= 1 ? 1 : 0], &d = down[mode >= 1 ? 1 : 0];
+        square_set reach;
+        reach.add(from);
+        for (;;) {
+            const square_set next =
+                (reach | shl(reach & r, 1) | (shr(reach, 1) & r) | shl(reach & d, w) | (shr(reach, w) & d)) & open;
+            if (next == reach) return reach;
+            reach = next;
+        }
+    }
+
+    // connected, on the squares as sets (fits must hold).  Outside mode 2
+    // the flood stops once it holds every white square: it only grows, so
+    // the test would pass at its end too.
+    bool connected_sets(const square_set &open, const square_set &white, int mode) const {
+        const int first = white.first();
+        if (first < 0) return true;
+        const square_set &r = right[mode >= 1 ? 1 : 0], &d = down[mode >= 1 ? 1 : 0];
+        square_set reach;
+        reach.add(first);
+        for (;;) {
+            if (mode != 2 && (white & ~reach).empty()) return true;
+            const square_set next =
+                (reach | shl(reach & r, 1) | (shr(reach, 1) & r) | shl(reach & d, w) | (shr(reach, w) & d)) & open;
+            if (next == reach) return (white & ~reach).empty() && (mode != 2 || clues_met(white, reach));
+            reach = next;
+        }
+    }
+
+    // Whether every clue finds the white squares it needs among the white
+    // squares or those reached.
+    bool clues_met(const square_set &white, const square_set &reach) const {
+        for (const clue &k : clues) {
+            int whites = 0, reached = 0;
+            for (int j = 0; j < k.m; j++) {
+                whites += white.has(k.squares[j]);
+                reached += reach.has(k.squares[j]);
+            }
+            if (whites < k.m - k.value && reached < k.m - k.value) return false;
+        }
+        return true;
     }
 
     // creek_connected, with room for w * h entries in queue and seen.
     bool connected(const int8_t *sq, int mode, int *queue, uint8_t *seen) const {
+        if (fits) {
+            square_set open, white;
+            sets_of(sq, &open, &white);
+            return connected_sets(open, white, mode);
+        }
         int first = -1;
         for (int i = 0; i < n && first < 0; i++)
             if (sq[i] == CREEK_WHITE) first = i;
@@ -172,6 +302,14 @@ struct board {
     // Marks in seen the squares joined to `from` through squares that are
     // not black.
     void flood(const int8_t *sq, int mode, int from, int *queue, uint8_t *seen) const {
+        if (fits) {
+            square_set open, white;
+            sets_of(sq, &open, &white);
+            open.add(from);
+            const square_set reach = spread(from, open, mode);
+            for (int i = 0; i < n; i++) seen[i] = reach.has(i);
+            return;
+        }
         std::memset(seen, 0, static_cast<size_t>(n));
         const int *nb = joined[mode >= 1 ? 1 : 0].data();
         int head = 0, tail = 0;
@@ -332,6 +470,8 @@ bool clue_rule(int8_t *sq, creek_scratch *sc) {
 // whether one did, with its corners queued.
 bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
     const int n = w * h;
+    square_set open_set, white_set;
+    bool have_sets = false;
     for (int i = 0; i < n; i++) {
         if (sq[i] != CREEK_WHITE) continue;
         const int x = i % w, y = i / w;
@@ -345,9 +485,22 @@ bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
             }
         if (count != 1) continue;
         if (!sc->nested && sc->known && sc->known[open] == CREEK_BLACK) continue;
-        std::memcpy(sc->buffer.data(), sq, static_cast<size_t>(n));
-        sc->buffer[open] = CREEK_BLACK;
-        if (!sc->b->connected(sc->buffer.data(), mode, sc->uf.data(), sc->seen.data())) {
+        bool cut;
+        if (sc->b->fits) {
+            // The squares as sets once, then each try takes one square out.
+            if (!have_sets) {
+                sc->b->sets_of(sq, &open_set, &white_set);
+                have_sets = true;
+            }
+            square_set without = open_set;
+            without.remove(open);
+            cut = !sc->b->connected_sets(without, white_set, mode);
+        } else {
+            std::memcpy(sc->buffer.data(), sq, static_cast<size_t>(n));
+            sc->buffer[open] = CREEK_BLACK;
+            cut = !sc->b->connected(sc->buffer.data(), mode, sc->uf.data(), sc->seen.data());
+        }
+        if (cut) {
             sq[open] = CREEK_WHITE;
             queue_corners(sc, open);
             return true;
@@ -365,10 +518,17 @@ bool reach_rule(int w, int h, int8_t *sq, creek_scratch *sc) {
     for (int i = 0; i < n && first < 0; i++)
         if (sq[i] == CREEK_WHITE) first = i;
     if (first < 0) return false;
-    sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
+    square_set reach;
+    if (sc->b->fits) {
+        square_set open, white;
+        sc->b->sets_of(sq, &open, &white);
+        reach = sc->b->spread(first, open, 0);
+    } else {
+        sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
+    }
     bool changed = false;
     for (int i = 0; i < n; i++)
-        if (sq[i] == CREEK_UNDECIDED && !sc->seen[i]) {
+        if (sq[i] == CREEK_UNDECIDED && !(sc->b->fits ? reach.has(i) : sc->seen[i])) {
             sq[i] = CREEK_BLACK;
             queue_corners(sc, i);
             changed = true;

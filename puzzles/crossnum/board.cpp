@@ -658,6 +658,7 @@ int crossnum_search(crossnum_board *b) {
         for (auto &c : b->cells)
             if (c && c->value >= 1) b->seen[static_cast<size_t>(c->index)] |= bit(c->value);
         crossnum_write_solution(b);
+        b->found++;
         return 1;
     }
 
@@ -670,7 +671,8 @@ int crossnum_search(crossnum_board *b) {
     for (;;) {
         const int c = crossnum_search(b);
         b->steps++;
-        if (c >= b->step_budget || b->steps >= b->step_budget) {
+        if (b->stop_steps > 0 && b->steps >= b->stop_steps && b->found >= b->stop_found) b->stopped = true;
+        if (c >= b->step_budget || b->steps >= b->step_budget || b->stopped) {
             crossnum_fill_undo(chosen);
             result = b->step_budget;
             break;

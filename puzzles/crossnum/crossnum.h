@@ -119,6 +119,22 @@ struct crossnum_board {
     float threshold;   // the generator's estimate threshold
     std::vector<uint8_t> set_table;  // 2^9 entries, in the unique variant only
     std::vector<int> seen;           // n * n: numbers each cell took in the solutions found
+    // Solutions counted by the search so far (its leaves that gave 1).
+    int found = 0;
+    // A search may stop early once found reaches stop_found and steps
+    // reaches stop_steps (stop_steps 0: never); it then sets stopped and
+    // returns step_budget.  The generator sets these when a candidate past
+    // that point can no longer be accepted, whatever the rest of the search
+    // would give.
+    int stop_found = 0, stop_steps = 0;
+    bool stopped = false;
+    // What the generator accepts (see crossnum_rate): the best candidate's
+    // score and steps, its effort and the target effort; on when set.
+    struct acceptance {
+        bool on = false;
+        int best = 0, best_steps = 0;
+        float effort = 0.0f, target = 0.0f;
+    } accept;
 };
 
 crossnum_board *crossnum_board_new(const crossnum_params *p);

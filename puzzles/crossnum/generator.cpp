@@ -496,10 +496,45 @@ float effort(const crossnum_board *b, int score, int steps) {
 
 }  // namespace
 
+namespace {
+
+// When b->accept is on (a candidate in stage 2 or 3, outside the unique
+// variant, against a best score of 1 or more), the point from which the
+// candidate's search can no longer end in an accepted score: with the
+// best score at 2 or more, as many solutions as that and as many steps as
+// the best took; with the best at 1, enough steps that a single solution
+// would take no fewer than the best did and would lie no nearer the target
+// effort (the effort only grows with the steps).  The search stops there.
+void set_stop(crossnum_board *b) {
+    b->stop_found = b->stop_steps = 0;
+    const crossnum_board::acceptance &a = b->accept;
+    // A best score from stage 1 can stand at or above the budget; then even
+    // a search that runs out of steps may still be accepted.
+    if (!a.on || a.best < 1 || a.best >= b->step_budget || b->params->unique) return;
+    if (a.best >= 2) {
+        b->stop_found = a.best;
+        b->stop_steps = std::max(a.best_steps, 1);
+        return;
+    }
+    const float gap = std::fabs(a.target - a.effort);
+    for (int t = std::max(a.best_steps, 1); t < b->step_budget; t++) {
+        const float k = effort(b, 1, t);
+        if (k >= a.target && !(std::fabs(k - a.target) < gap)) {
+            b->stop_steps = t;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *score, int *steps) {
     std::fill(b->seen.begin(), b->seen.end(), 0);
     b->solution_cap = cap;
     b->steps = 0;
+    b->found = 0;
+    b->stopped = false;
+    b->stop_found = b->stop_steps = 0;
     // Rating needs the candidate's layout, its sums and (in the unique
     // variant) each run's set of numbers; the cells are emptied again before
     // any search, so their numbers are not placed one by one.
@@ -538,6 +573,7 @@ void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *sco
         if (!done) *score = b->step_budget + scaled(e);
     } else if (sets_ok) {
         crossnum_board_reset(b);
+        set_stop(b);
         const int c = crossnum_search(b);
         *score = c < b->step_budget ? unique_adjusted(b, c) : c;
     } else {
@@ -612,11 +648,18 @@ char *crossnum_desc_generate(const puzzle_params *pp, rng *rs, char **aux, bool)
             while (candidate == best_text);
         }
         int s, t;
+        b->accept.on = true;
+        b->accept.best = best;
+        b->accept.best_steps = best_steps;
+        b->accept.effort = v;
+        b->accept.target = target;
         crossnum_rate(b, candidate, std::max(best, 0), &s, &t);
+        b->accept.on = false;
         const float k = effort(b, s, t);
         const bool accepted =
-            s > 0 && (best < 0 || s < best || (s == 1 && std::fabs(k - target) < std::fabs(target - v)) ||
-                      (s == best && t < best_steps));
+            !b->stopped && s > 0 &&
+            (best < 0 || s < best || (s == 1 && std::fabs(k - target) < std::fabs(target - v)) ||
+             (s == best && t < best_steps));
         if (accepted) {
             best_text = candidate;
             best = s;
