@@ -94,13 +94,15 @@ const char *digits_end(const char *s) {
 
 int digits_read_capped(const char **pp, int cap) {
     const char *p = *pp;
-    int v = 0;
+    // Held at cap + 1, which times ten plus a digit still fits 64 bits for
+    // any cap an int can hold.
+    int64_t v = 0;
     while (*p >= '0' && *p <= '9') {
         v = v * 10 + (*p++ - '0');
-        if (v > cap) v = cap + 1;
+        if (v > cap) v = static_cast<int64_t>(cap) + 1;
     }
     *pp = p;
-    return v;
+    return static_cast<int>(v);
 }
 
 const char *grid_size_parse(const char *text, int *w, int *h) {

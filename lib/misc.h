@@ -34,7 +34,7 @@ char *decimal_text(int v);
 const char *digits_end(const char *s);
 // Reads the decimal digits at *pp (no sign, no white space) as a number no
 // larger than cap + 1, so that no run of digits can overflow, and moves *pp
-// past them; 0 when there are none.
+// past them; 0 when there are none.  cap must be below INT_MAX.
 int digits_read_capped(const char **pp, int cap);
 // Reads the size at the start of a parameter text, "W" (a square) or
 // "WxH", each as decimal_value reads it, and returns what follows it.

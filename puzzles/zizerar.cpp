@@ -19,6 +19,7 @@
 #include "lib/misc.h"
 #include "lib/permutation.h"
 #include "lib/random.h"
+#include "lib/sliding.h"
 #include "puzzles/catalogue.h"
 
 namespace {
@@ -518,18 +519,6 @@ void triangle(canvas *cv, int x1, int y1, int x2, int y2, int x3, int y3, int co
     canvas_polygon(cv, coords, 3, colour, colour);
 }
 
-// The raised frame round the grid, drawn once.
-void draw_frame(canvas *cv, int w, int h, int ts) {
-    const int hw = ts / 10;
-    const int x0 = ts / 2 - hw, y0 = ts / 2 - hw;
-    const int x1 = ts / 2 + w * ts + hw - 1, y1 = ts / 2 + h * ts + hw - 1;
-    int coords[10] = {x1, y1, x1, y0, x1 - ts, y0 + ts, x0 + ts, y1 - ts, x0, y1};
-    canvas_polygon(cv, coords, 5, COL_HIGHLIGHT, COL_HIGHLIGHT);
-    coords[0] = x0;
-    coords[1] = y0;
-    canvas_polygon(cv, coords, 5, COL_LOWLIGHT, COL_LOWLIGHT);
-}
-
 void draw_cell(canvas *cv, int ts, int px, int py, int value, int face) {
     const int hw = ts / 10;
     if (value) {
@@ -552,7 +541,7 @@ void view_redraw(canvas *cv, puzzle_view *pv, const puzzle_state *, const puzzle
     const zizerar_state *s = S(ps);
     const int ts = v->tile;
     if (!v->started) {
-        draw_frame(cv, s->w, s->h, ts);
+        draw_sunken_frame(cv, ts / 2, ts / 2, s->w, s->h, ts, COL_HIGHLIGHT, COL_LOWLIGHT);
         v->started = true;
     }
     // The hint cell is a position's own record; only one inside the grid

@@ -10,5 +10,10 @@ struct controller;
 // Starts the game the ID describes, its parameters also the long-term
 // ones; the form's message, or null.
 const char *start_described_game(controller *c, const std::string &id);
+// The same for the ID "params:desc".
+inline const char *start_described_game(controller *c, const std::string &params,
+                                        const std::string &desc) {
+    return start_described_game(c, params + ":" + desc);
+}
 
 #endif

@@ -96,3 +96,4 @@ void start_seeded_game(controller *c, const std::string &params, const char *see
     ASSERT_EQ(controller_apply_form(c, FORM_SEED, items), nullptr);
     controller_new_game(c);
 }
+

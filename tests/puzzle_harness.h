@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/puzzle.h"
+#include "tests/game_ref.h"
 
 struct controller;
 

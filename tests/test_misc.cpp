@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ TEST(Misc, DigitRunsAndGridSizes) {
     EXPECT_STREQ(p, "x");
     EXPECT_EQ(digits_read_capped(&p, 100), 0);  // no digits: nothing read
     EXPECT_STREQ(p, "x");
+    // A cap near the top of the int range: cap + 1 times ten would not fit.
+    p = "99999999999999";
+    EXPECT_EQ(digits_read_capped(&p, INT_MAX - 1), INT_MAX);
+    p = "536870912";
+    EXPECT_EQ(digits_read_capped(&p, 536870911), 536870912);
     EXPECT_STREQ(digits_end("12ab"), "ab");
 
     struct row {

@@ -47,6 +47,10 @@ const listed_game listed[] = {
     // Smaller than any preset, so that the corner clues and their circles
     // read at the icon's size.
     {"Creek", {"5x5de", "icon", "S", 2}},
+    // A smaller grid than the first preset's, so that the cube and the
+    // blue squares read at the icon's size, the cube rolled down from the
+    // top row to the middle (there is no solver).
+    {"Cube", {"c3x3", "icon", "L50,90", 1}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
     // Solved, then every tile unlocked again in lock mode: the solve move
@@ -67,9 +71,41 @@ const listed_game listed[] = {
     // The smallest order but one, solved: fewer and larger dominoes than
     // the first preset's, their rounded corners drawn twice as large.
     {"Rezazori", {"2db", "icon", "S", 2}},
+    // Two by two, so that the arrows round it and the numbers read.
+    {"Rivodev", {"2x2", "icon", "", 1}},
+    // The first preset's board is a tall column with nothing on it: a
+    // squarer one with four colours and four rows, two guesses made by taps
+    // (palette peg, then place; the box to the right submits; a second tap
+    // on the palette peg already picked up would drop it) and the secret
+    // shown.
+    {"Rizez",
+     {"c4p4g4Bm", "icon",
+      "L12,33 L36,15 L12,50 L50,15 L12,66 L63,15 L12,83 L76,15 L89,15 "
+      "L12,66 L50,32 L12,83 L36,32 L12,50 L63,32 L12,33 L76,32 L89,32 S",
+      2}},
+    // Solved by hand rather than by the solve move, which leaves the balls
+    // grey as missed and every laser grey as omitted: some lasers fired,
+    // the three balls of the seed's game marked, and the marks checked.
+    {"RizirEze",
+     {"w5h5m3M3", "icon",
+      "L25,12 L50,12 L62,12 L12,25 L12,50 L87,37 L87,75 L37,87 L62,87 L62,37 L62,50 L62,62 L12,12",
+      2}},
     // Drawn large, so that the walls, a few pixels thick at any tile size,
     // leave the regions room to show.
     {"Rodovude", {"5x5n5", "icon", "S", 3}},
+    // A blank grid has nothing to show, and there is no solver: a small
+    // grid with one group selected, its frames showing, drawn large so
+    // that the nine patterns read.
+    {"RovaDazu", {"5x5c3s2", "icon", "L50,90", 2}},
+    // Orientable and left shuffled, so that the triangles show.
+    {"Rovuvud", {"3x3n2o", "icon", "", 1}},
+    // The solve move only stores the way: the arrow on the ball shows its
+    // first move.  Drawn twice as large for the discs and the arrow.
+    {"Rozavuv", {"6x6", "icon", "S", 2}},
+    // The solve move only stores the way: on a small grid of four colours
+    // the squares the next colour takes in carry their round markers,
+    // drawn twice as large.
+    {"Ruzod", {"6x6c4m0", "icon", "S", 2}},
     // Solved by hand: the black squares, and only three of the white ones
     // circled (the solve move circles them all, and the icon would be a
     // field of rings).
@@ -93,6 +129,8 @@ const listed_game listed[] = {
     // rails and sleepers, few crosses; drawn large so that the curves stay
     // round.
     {"Vorovu", {"6x6de", "icon36", "S", 2}},
+    // Three by three, shown the squares to flip: the patterns and frames read.
+    {"Vudi", {"3x3c", "icon", "S", 2}},
     // Fewer, larger regions than the first preset's, drawn large so that
     // the dots stay round.
     {"Vudovevu", {"5x5dn", "icon", "S", 2}},
