@@ -110,14 +110,21 @@ bool graphloop_scan(graphloop_state *state, int n, graphloop_neighbour_fn fn, vo
     }
 
     // Reach, in the same walk order: a vertex entered takes the numbers of
-    // its neighbours (its parent excepted); a vertex left takes its
-    // children's reach and is tested against its own range.
+    // its neighbours (but for the tree edge to its parent); a vertex left
+    // takes its children's reach and is tested against its own range.  A
+    // second edge to the parent (two tiles joined both ways round a wrapping
+    // grid) is a loop of two edges, so only one is passed over.
     int bridges = 0;
     for (int cur = V[n].first_child; cur >= 0 && cur < n;) {
         graphloop_vertex &e = V[cur];
         e.min_reach = e.max_reach = e.index;
+        bool tree_edge_seen = false;
         for (int nb = fn(cur, ctx); nb >= 0; nb = fn(-1, ctx)) {
-            if (nb >= n || nb == e.parent) continue;
+            if (nb >= n) continue;
+            if (nb == e.parent && !tree_edge_seen) {
+                tree_edge_seen = true;
+                continue;
+            }
             int idx = V[nb].index;
             if (idx < e.min_reach) e.min_reach = idx;
             if (idx > e.max_reach) e.max_reach = idx;

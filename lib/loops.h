@@ -7,7 +7,8 @@
 
 // Called with a vertex number, returns that vertex's first neighbour; called
 // with -1, the next neighbour of the vertex named last.  A negative result
-// ends the list.  Every edge is listed from both of its ends.
+// ends the list.  Every edge is listed from both of its ends; a pair listed
+// twice is two edges, which together make a loop.
 typedef int (*graphloop_neighbour_fn)(int vertex, void *ctx);
 
 // One vertex of the spanning forest.  Index n of a scan is a virtual root

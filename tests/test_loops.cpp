@@ -119,6 +119,21 @@ TEST(Graphloop, SmallGraphs) {
     EXPECT_EQ(su, 3);
     EXPECT_EQ(sv, 3);
 
+    // Two edges between the same two vertices make a loop of two; a third
+    // vertex hanging from one of them by a single edge is still a bridge.
+    Lists twice(3);
+    twice.edge(0, 1);
+    twice.edge(0, 1);
+    twice.edge(1, 2);
+    EXPECT_TRUE(twice.scan(s));
+    EXPECT_TRUE(graphloop_edge_on_loop(s, 0, 1));
+    EXPECT_TRUE(graphloop_edge_on_loop(s, 1, 0));
+    EXPECT_FALSE(graphloop_bridge_sizes(s, 0, 1, &su, &sv));
+    EXPECT_FALSE(graphloop_edge_on_loop(s, 1, 2));
+    ASSERT_TRUE(graphloop_bridge_sizes(s, 2, 1, &su, &sv));
+    EXPECT_EQ(su, 1);
+    EXPECT_EQ(sv, 2);
+
     // Neighbours outside the graph are ignored rather than followed.
     Lists stray(2);
     stray.edge(0, 1);

@@ -38,6 +38,10 @@ const listed_game listed[] = {
     // The smallest grid: the clue margins take as many squares as there are
     // letters, and on the first preset's board the letters come out too small.
     {"ABCD", {"3x3n3", "icon", "S", 1}},
+    // Solved on a smaller grid than the first preset's, the done marks taken
+    // off again (marked islands are black discs), drawn large so that the
+    // circles stay round.
+    {"Bridges", {"5x5", "icon", "S L17,17 L50,17 L83,17 L17,50 L50,50 L83,50 L50,83", 2}},
     // Half played: the last two rows cleared again, but for their dots.
     {"Clusters", {"5x5", "icon", "S L17,67 R33,67 R67,67 R83,67 R33,83 R50,83 R67,83 R83,83", 2}},
     // Smaller than any preset, so that the corner clues and their circles
@@ -53,6 +57,9 @@ const listed_game listed[] = {
     // large, they stay points.  Unsolved, on their circle, so that crossed
     // lines show grey beside black ones.
     {"Dovezodu", {"6", "icon", "", 2}},
+    // Solved, then every tile unlocked again in lock mode: the solve move
+    // locks them all, and a grid of locked tiles is all grey.
+    {"Doz", {"5x5", "icon", "S KL R17,17 R33,17 R50,17 R66,17 R82,17 R17,33 R33,33 R50,33 R66,33 R82,33 R17,50 R33,50 R50,50 R66,50 R82,50 R17,66 R33,66 R50,66 R66,66 R82,66 R17,82 R33,82 R50,82 R66,82 R82,82", 2}},
     // The mines are laid out at the first opening, so there is nothing to
     // solve before it: the middle opened, and three mines at its edge
     // flagged, on a smaller grid than any preset's so that the flags read
