@@ -89,9 +89,15 @@ int recording_drawing::count(const std::string &op) const {
 }
 
 std::string recording_drawing::first_outside(int w, int h) const {
+    // Drawing under a clip shows only inside the clip, which is itself
+    // checked when it is set.
+    bool clipped = false;
     for (const drawn_call &c : calls) {
         const std::vector<int> &a = c.args;
         bool ok = true;
+        if (c.op == "set_clip") clipped = true;
+        if (c.op == "clear_clip") clipped = false;
+        if (clipped && c.op != "set_clip" && c.op != "mark_dirty") continue;
         if (c.op == "fill_rect" || c.op == "mark_dirty" || c.op == "set_clip")
             ok = rect_inside(a[0], a[1], a[2], a[3], w, h);
         else if (c.op == "line")

@@ -23,7 +23,8 @@ struct recording_drawing {
     // Calls of one kind.
     int count(const std::string &op) const;
     // The first drawing call that reaches outside 0 .. w-1, 0 .. h-1, or an
-    // empty text when every call stays inside.
+    // empty text when every call stays inside.  Calls under a clip count
+    // as inside (the clip itself must be).
     std::string first_outside(int w, int h) const;
     // The largest colour number used.
     int max_colour() const;

@@ -53,6 +53,10 @@ const listed_game listed[] = {
     {"Cube", {"c3x3", "icon", "L50,90", 1}},
     // A smaller grid than the first preset's, so that the numbers read.
     {"Devavodiro", {"5x5", "icon", "S", 1}},
+    // The points keep their size whatever the tile: drawn twice as
+    // large, they stay points.  Unsolved, on their circle, so that crossed
+    // lines show grey beside black ones.
+    {"Dovezodu", {"6", "icon", "", 2}},
     // Solved, then every tile unlocked again in lock mode: the solve move
     // locks them all, and a grid of locked tiles is all grey.
     {"Doz", {"5x5", "icon", "S KL R17,17 R33,17 R50,17 R66,17 R82,17 R17,33 R33,33 R50,33 R66,33 R82,33 R17,50 R33,50 R50,50 R66,50 R82,50 R17,66 R33,66 R50,66 R66,66 R82,66 R17,82 R33,82 R50,82 R66,82 R82,82", 2}},
@@ -118,6 +122,8 @@ const listed_game listed[] = {
     // The first preset waits for a puzzle to be typed in: a solved 4 x 4
     // grid instead, whose digits still read at the icon's size.
     {"Solo", {"2x2", "icon", "S", 1}},
+    // Hubs and their dots are circles: drawn twice as large.
+    {"Spokes", {"4x4de", "icon", "S", 2}},
     // Solved by hand on the smallest grid: the solve move would grey every
     // other square too, and trees and tents read better on white.
     {"Tents", {"4x4de", "icon", "L33,17 L67,33 L33,50", 2}},
