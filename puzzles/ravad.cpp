@@ -158,17 +158,11 @@ char *params_format(const puzzle_params *pp, bool full) {
     return dup_string(buf);
 }
 
-char *number_text(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return dup_string(buf);
-}
-
 option_item *settings_form(const puzzle_params *pp) {
     const ravad_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    items[0] = {"Width", OPT_TEXT, number_text(p->w), 0};
-    items[1] = {"Height", OPT_TEXT, number_text(p->h), 0};
+    items[0] = {"Width", OPT_TEXT, decimal_text(p->w), 0};
+    items[1] = {"Height", OPT_TEXT, decimal_text(p->h), 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Tricky"),
                 p->diff == RAVAD_TRICKY ? 1 : 0};
     items[3] = {nullptr, OPT_END, nullptr, 0};

@@ -76,22 +76,17 @@ int less_one(const char *text) {
     return v == INT_MIN ? INT_MIN : v - 1;
 }
 
-const char *skip_digits(const char *s) {
-    while (*s >= '0' && *s <= '9') s++;
-    return s;
-}
-
 void params_parse(puzzle_params *pp, const char *text) {
     crossnum_params *p = P(pp);
     p->n = less_one(text);
-    const char *s = skip_digits(text);
+    const char *s = digits_end(text);
     p->odd_even = 0;
     p->unique = 0;
     p->max_number = CROSSNUM_MAX_NUMBER;
     p->difficulty = 3;
     if (*s == ',') {
         p->max_number = decimal_value(s + 1);
-        s = skip_digits(s + 1);
+        s = digits_end(s + 1);
     }
     if (*s == 'M' || *s == 'N') {
         (*s == 'M' ? p->odd_even : p->unique) = 1;
@@ -113,9 +108,7 @@ char *params_format(const puzzle_params *pp, bool) {
 option_item *settings_form(const puzzle_params *pp) {
     const crossnum_params *p = P(pp);
     option_item *items = safe_array<option_item>(4);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", p->n + 1);
-    items[0] = {"Grid size", OPT_TEXT, dup_string(buf), 0};
+    items[0] = {"Grid size", OPT_TEXT, decimal_text(p->n + 1), 0};
     items[1] = {"Mode", OPT_CHOICE, const_cast<char *>(":Standard:Odd/even:Unique"),
                 p->odd_even ? 1 : p->unique ? 2 : 0};
     items[2] = {"Difficulty", OPT_CHOICE, const_cast<char *>(":Easy:Normal:Tricky:Hard:Extreme"),
@@ -173,12 +166,12 @@ const char *desc_check(const puzzle_params *pp, const char *desc) {
             count += c - 'a' + 1;
         } else if (c == 'B') {
             if (!*s) return "Expected a '.' after number following 'B'";
-            s = skip_digits(s);
+            s = digits_end(s);
             if (*s != '.') return "Expected a '.' after number following 'B'";
-            s = skip_digits(s + 1);
+            s = digits_end(s + 1);
             count++;
         } else if (c == 'H' || c == 'V') {
-            s = skip_digits(s);
+            s = digits_end(s);
             count++;
         } else {
             return "Unexpected character in grid description";
@@ -229,7 +222,7 @@ void state_release(crossnum_state *s) {
 // Reads the number at *s and moves past its digits.
 int read_sum(const char *&s) {
     const int v = decimal_value(s);
-    s = skip_digits(s);
+    s = digits_end(s);
     return v;
 }
 
