@@ -954,22 +954,6 @@ void state_free(puzzle_state *ps) {
     safe_free(s);
 }
 
-// Reads "%d,%d" at *p as the standard reader would: white space and a sign
-// before each number.  False when either number is missing.
-bool read_pair(const char **p, int *x, int *y) {
-    const char *s = *p;
-    const char *e;
-    *x = decimal_value(s, &e);
-    if (e == s) return false;
-    s = e;
-    if (*s != ',') return false;
-    s++;
-    *y = decimal_value(s, &e);
-    if (e == s) return false;
-    *p = e;
-    return true;
-}
-
 puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
     const mines_state *from = S(ps);
     const int w = from->w, h = from->h;
@@ -1007,7 +991,7 @@ puzzle_state *move_apply(const puzzle_state *ps, const char *move) {
         const char kind = *m;
         const char *p = m + 1;
         int x, y;
-        if ((kind != 'F' && kind != 'O' && kind != 'C') || !read_pair(&p, &x, &y) || x < 0 ||
+        if ((kind != 'F' && kind != 'O' && kind != 'C') || !decimal_pair_read(&p, &x, &y) || x < 0 ||
             x >= w || y < 0 || y >= h) {
             state_free(S.opaque(s));
             return nullptr;
