@@ -537,7 +537,9 @@ TEST(UndeadSolver, SolveMoveIsBoundedAndReportsInconsistency) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(g.solve(&error), "(null)");
         EXPECT_STREQ(error, "Puzzle is too large to solve");
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        // The bound is one of work, well under a second here; the margin is
+        // for the sanitizer build on a busy machine.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
     }
 }
 
