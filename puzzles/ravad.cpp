@@ -752,6 +752,12 @@ struct ravad_score_ctx {
     std::vector<int> tried[2];
     std::vector<unsigned char> known[2];
     std::vector<int> near_start, near;  // per dot: the faces with a corner within two steps
+
+    // Scratch of trial_delta: an entry counts for the trial whose stamp it
+    // carries.
+    unsigned stamp = 0;
+    std::vector<unsigned> edge_mark, dot_mark, turn_mark, score_mark;
+    std::vector<int> new_turn, new_next1, new_next2;
 };
 
 namespace {
@@ -925,6 +931,11 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
         reg.dots = intqueue_new(ctx->nd);
         reg.scores = intqueue_new(ctx->nd);
     }
+    ctx->edge_mark.assign(static_cast<size_t>(ctx->ne), 0u);
+    for (std::vector<unsigned> *m : {&ctx->dot_mark, &ctx->turn_mark, &ctx->score_mark})
+        m->assign(static_cast<size_t>(ctx->nd), 0u);
+    for (std::vector<int> *v : {&ctx->new_turn, &ctx->new_next1, &ctx->new_next2})
+        v->assign(static_cast<size_t>(ctx->nd), 0);
     score_reset(ctx);
     return ctx;
 }
@@ -942,10 +953,19 @@ void ravad_score_free(ravad_score_ctx *ctx) {
 namespace {
 
 // What colouring the grey face adds to the score of region r, from the
-// records alone.
-int trial_delta(const ravad_score_ctx *ctx, int face, int r) {
+// records alone.  The changed sides and turns are held beside the records
+// in arrays marked with the trial's stamp.
+int trial_delta(ravad_score_ctx *ctx, int face, int r) {
     const ravad_score_ctx::region &reg = ctx->regions[r];
     const int colour = reg.colour;
+    if (++ctx->stamp == 0) {
+        std::fill(ctx->edge_mark.begin(), ctx->edge_mark.end(), 0u);
+        std::fill(ctx->dot_mark.begin(), ctx->dot_mark.end(), 0u);
+        std::fill(ctx->turn_mark.begin(), ctx->turn_mark.end(), 0u);
+        std::fill(ctx->score_mark.begin(), ctx->score_mark.end(), 0u);
+        ctx->stamp = 1;
+    }
+    const unsigned stamp = ctx->stamp;
     auto has = [&](int f) {
         return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : ctx->seen[f] == colour);
     };
@@ -953,25 +973,19 @@ int trial_delta(const ravad_score_ctx *ctx, int face, int r) {
     int flipped[16], nflipped = 0;
     for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1] && nflipped < 16; i++) {
         const int e = ctx->face_edges[i];
-        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) flipped[nflipped++] = e;
+        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) {
+            flipped[nflipped++] = e;
+            ctx->edge_mark[e] = stamp;
+        }
     }
     if (nflipped == 0) return 0;
-    auto boundary = [&](int e) {
-        for (int i = 0; i < nflipped; i++)
-            if (flipped[i] == e) return reg.boundary[e] == 0;
-        return reg.boundary[e] != 0;
-    };
+    auto boundary = [&](int e) { return (ctx->edge_mark[e] == stamp) != (reg.boundary[e] != 0); };
     // The dots at their ends, with their new turns where those change.
-    struct turned {
-        int dot, state, next1, next2;
-    };
-    turned changed[32];
-    int nchanged = 0;
+    int changed[32], nchanged = 0;
     for (int i = 0; i < nflipped; i++)
         for (const int d : {ctx->edge_dot1[flipped[i]], ctx->edge_dot2[flipped[i]]}) {
-            bool seen_already = false;
-            for (int j = 0; j < nchanged && !seen_already; j++) seen_already = changed[j].dot == d;
-            if (seen_already) continue;
+            if (ctx->dot_mark[d] == stamp) continue;
+            ctx->dot_mark[d] = stamp;
             int state = 0, n1 = -1, n2 = -1;
             for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
                 if (!boundary(ctx->dot_edges[j])) continue;
@@ -983,38 +997,38 @@ int trial_delta(const ravad_score_ctx *ctx, int face, int r) {
             }
             if (state && state != 5 && state != 10) state |= 0x10;
             // A dot whose turn stays as it was changes nothing, and is left
-            // out (a later end of a flipped side may be the same dot).
-            if (state != reg.turn[d] && nchanged < 32) changed[nchanged++] = {d, state, n1, n2};
+            // out.
+            if (state != reg.turn[d] && nchanged < 32) {
+                changed[nchanged++] = d;
+                ctx->turn_mark[d] = stamp;
+                ctx->new_turn[d] = state;
+                ctx->new_next1[d] = n1;
+                ctx->new_next2[d] = n2;
+            }
         }
-    auto find = [&](int d) -> const turned * {
-        for (int i = 0; i < nchanged; i++)
-            if (changed[i].dot == d) return &changed[i];
-        return nullptr;
-    };
+    auto is_changed = [&](int d) { return ctx->turn_mark[d] == stamp; };
     auto turns = [&](int d) {
         if (d < 0) return false;
-        const turned *t = find(d);
-        return ((t ? t->state : reg.turn[d]) & 0x10) != 0;
+        return ((is_changed(d) ? ctx->new_turn[d] : reg.turn[d]) & 0x10) != 0;
     };
     // The dots whose part of the score can change: those whose turn
     // changed, and their old and new neighbours.
-    int scored[160], nscored = 0;
-    for (int i = 0; i < nchanged; i++) {
-        const turned &t = changed[i];
-        for (const int d : {t.dot, reg.next1[t.dot], reg.next2[t.dot], t.next1, t.next2}) {
-            if (d < 0) continue;
-            bool listed = false;
-            for (int j = 0; j < nscored && !listed; j++) listed = scored[j] == d;
-            if (!listed && nscored < 160) scored[nscored++] = d;
-        }
-    }
     int delta = 0;
-    for (int i = 0; i < nscored; i++) {
-        const int d = scored[i];
-        const turned *t = find(d);
-        const int n1 = t ? t->next1 : reg.next1[d], n2 = t ? t->next2 : reg.next2[d];
+    auto score_dot = [&](int d) {
+        if (d < 0 || ctx->score_mark[d] == stamp) return;
+        ctx->score_mark[d] = stamp;
+        const bool c = is_changed(d);
+        const int n1 = c ? ctx->new_next1[d] : reg.next1[d], n2 = c ? ctx->new_next2[d] : reg.next2[d];
         const int counts = turns(d) && !turns(n1) && !turns(n2);
         delta += counts - reg.counted[d];
+    };
+    for (int i = 0; i < nchanged; i++) {
+        const int d = changed[i];
+        score_dot(d);
+        score_dot(reg.next1[d]);
+        score_dot(reg.next2[d]);
+        score_dot(ctx->new_next1[d]);
+        score_dot(ctx->new_next2[d]);
     }
     return delta;
 }
