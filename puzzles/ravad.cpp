@@ -715,6 +715,7 @@ struct ravad_score_ctx {
     // The tiling as plain arrays; -1 stands for the outside.
     int nf = 0, ne = 0, nd = 0;
     std::vector<int> face_edge_start, face_edges;
+    std::vector<int> face_dot_start, face_dots;  // the ends of each face's sides, each once
     std::vector<int> edge_face1, edge_face2, edge_dot1, edge_dot2;
     // Per dot, per edge at it in the dot's order: the direction towards
     // the edge's other end (down 1, right 2, up 4, left 8) and that end.
@@ -756,7 +757,7 @@ struct ravad_score_ctx {
     // Scratch of trial_delta: an entry counts for the trial whose stamp it
     // carries.
     unsigned stamp = 0;
-    std::vector<unsigned> edge_mark, dot_mark, turn_mark, score_mark;
+    std::vector<unsigned> edge_mark, turn_mark, score_mark;
     std::vector<int> new_turn, new_next1, new_next2;
 };
 
@@ -881,6 +882,17 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
             ctx->face_edges.push_back(tiling_edge_index(t, t->faces[i].edges[k]));
     }
     ctx->face_edge_start.push_back(static_cast<int>(ctx->face_edges.size()));
+    for (int i = 0; i < t->num_faces; i++) {
+        const int start = static_cast<int>(ctx->face_dots.size());
+        ctx->face_dot_start.push_back(start);
+        for (int k = ctx->face_edge_start[i]; k < ctx->face_edge_start[i + 1]; k++) {
+            const tiling_edge &te = t->edges[ctx->face_edges[k]];
+            for (const int d : {tiling_dot_index(t, te.dot1), tiling_dot_index(t, te.dot2)})
+                if (std::find(ctx->face_dots.begin() + start, ctx->face_dots.end(), d) == ctx->face_dots.end())
+                    ctx->face_dots.push_back(d);
+        }
+    }
+    ctx->face_dot_start.push_back(static_cast<int>(ctx->face_dots.size()));
     for (int e = 0; e < t->num_edges; e++) {
         const tiling_edge &te = t->edges[e];
         ctx->edge_face1.push_back(tiling_face_index(t, te.face1));
@@ -932,7 +944,7 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
         reg.scores = intqueue_new(ctx->nd);
     }
     ctx->edge_mark.assign(static_cast<size_t>(ctx->ne), 0u);
-    for (std::vector<unsigned> *m : {&ctx->dot_mark, &ctx->turn_mark, &ctx->score_mark})
+    for (std::vector<unsigned> *m : {&ctx->turn_mark, &ctx->score_mark})
         m->assign(static_cast<size_t>(ctx->nd), 0u);
     for (std::vector<int> *v : {&ctx->new_turn, &ctx->new_next1, &ctx->new_next2})
         v->assign(static_cast<size_t>(ctx->nd), 0);
@@ -960,7 +972,6 @@ int trial_delta(ravad_score_ctx *ctx, int face, int r) {
     const int colour = reg.colour;
     if (++ctx->stamp == 0) {
         std::fill(ctx->edge_mark.begin(), ctx->edge_mark.end(), 0u);
-        std::fill(ctx->dot_mark.begin(), ctx->dot_mark.end(), 0u);
         std::fill(ctx->turn_mark.begin(), ctx->turn_mark.end(), 0u);
         std::fill(ctx->score_mark.begin(), ctx->score_mark.end(), 0u);
         ctx->stamp = 1;
@@ -969,43 +980,42 @@ int trial_delta(ravad_score_ctx *ctx, int face, int r) {
     auto has = [&](int f) {
         return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : ctx->seen[f] == colour);
     };
-    // The sides whose boundary changes.
-    int flipped[16], nflipped = 0;
-    for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1] && nflipped < 16; i++) {
+    // The sides whose boundary changes (the caller keeps to faces of at
+    // most eight sides).
+    bool flips = false;
+    for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1]; i++) {
         const int e = ctx->face_edges[i];
         if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) {
-            flipped[nflipped++] = e;
+            flips = true;
             ctx->edge_mark[e] = stamp;
         }
     }
-    if (nflipped == 0) return 0;
+    if (!flips) return 0;
     auto boundary = [&](int e) { return (ctx->edge_mark[e] == stamp) != (reg.boundary[e] != 0); };
-    // The dots at their ends, with their new turns where those change.
+    // The dots at their ends (the face's corners), with their new turns
+    // where those change.
     int changed[32], nchanged = 0;
-    for (int i = 0; i < nflipped; i++)
-        for (const int d : {ctx->edge_dot1[flipped[i]], ctx->edge_dot2[flipped[i]]}) {
-            if (ctx->dot_mark[d] == stamp) continue;
-            ctx->dot_mark[d] = stamp;
-            int state = 0, n1 = -1, n2 = -1;
-            for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
-                if (!boundary(ctx->dot_edges[j])) continue;
-                state |= ctx->dot_dirs[j];
-                if (n1 < 0)
-                    n1 = ctx->dot_others[j];
-                else if (n2 < 0)
-                    n2 = ctx->dot_others[j];
-            }
-            if (state && state != 5 && state != 10) state |= 0x10;
-            // A dot whose turn stays as it was changes nothing, and is left
-            // out.
-            if (state != reg.turn[d] && nchanged < 32) {
-                changed[nchanged++] = d;
-                ctx->turn_mark[d] = stamp;
-                ctx->new_turn[d] = state;
-                ctx->new_next1[d] = n1;
-                ctx->new_next2[d] = n2;
-            }
+    for (int k = ctx->face_dot_start[face]; k < ctx->face_dot_start[face + 1]; k++) {
+        const int d = ctx->face_dots[k];
+        int state = 0, n1 = -1, n2 = -1;
+        for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
+            if (!boundary(ctx->dot_edges[j])) continue;
+            state |= ctx->dot_dirs[j];
+            if (n1 < 0)
+                n1 = ctx->dot_others[j];
+            else if (n2 < 0)
+                n2 = ctx->dot_others[j];
         }
+        if (state && state != 5 && state != 10) state |= 0x10;
+        // A dot whose turn stays as it was changes nothing, and is left out.
+        if (state != reg.turn[d] && nchanged < 32) {
+            changed[nchanged++] = d;
+            ctx->turn_mark[d] = stamp;
+            ctx->new_turn[d] = state;
+            ctx->new_next1[d] = n1;
+            ctx->new_next2[d] = n2;
+        }
+    }
     auto is_changed = [&](int d) { return ctx->turn_mark[d] == stamp; };
     auto turns = [&](int d) {
         if (d < 0) return false;
