@@ -754,11 +754,10 @@ struct ravad_score_ctx {
     std::vector<unsigned char> known[2];
     std::vector<int> near_start, near;  // per dot: the faces with a corner within two steps
 
-    // Scratch of trial_delta: an entry counts for the trial whose stamp it
-    // carries.
+    // Scratch of trial_delta: the dots it has listed, marked with the
+    // trial's stamp.
     unsigned stamp = 0;
-    std::vector<unsigned> edge_mark, turn_mark, score_mark;
-    std::vector<int> new_turn, new_next1, new_next2;
+    std::vector<unsigned> score_mark;
 };
 
 namespace {
@@ -943,11 +942,7 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
         reg.dots = intqueue_new(ctx->nd);
         reg.scores = intqueue_new(ctx->nd);
     }
-    ctx->edge_mark.assign(static_cast<size_t>(ctx->ne), 0u);
-    for (std::vector<unsigned> *m : {&ctx->turn_mark, &ctx->score_mark})
-        m->assign(static_cast<size_t>(ctx->nd), 0u);
-    for (std::vector<int> *v : {&ctx->new_turn, &ctx->new_next1, &ctx->new_next2})
-        v->assign(static_cast<size_t>(ctx->nd), 0);
+    ctx->score_mark.assign(static_cast<size_t>(ctx->nd), 0u);
     score_reset(ctx);
     return ctx;
 }
@@ -965,41 +960,38 @@ void ravad_score_free(ravad_score_ctx *ctx) {
 namespace {
 
 // What colouring the grey face adds to the score of region r, from the
-// records alone.  The changed sides and turns are held beside the records
-// in arrays marked with the trial's stamp.
+// records alone.  The changed sides and turns are written into the records
+// for the count and put back before it returns.
 int trial_delta(ravad_score_ctx *ctx, int face, int r) {
-    const ravad_score_ctx::region &reg = ctx->regions[r];
+    ravad_score_ctx::region &reg = ctx->regions[r];
     const int colour = reg.colour;
-    if (++ctx->stamp == 0) {
-        std::fill(ctx->edge_mark.begin(), ctx->edge_mark.end(), 0u);
-        std::fill(ctx->turn_mark.begin(), ctx->turn_mark.end(), 0u);
-        std::fill(ctx->score_mark.begin(), ctx->score_mark.end(), 0u);
-        ctx->stamp = 1;
-    }
-    const unsigned stamp = ctx->stamp;
-    auto has = [&](int f) {
-        return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : ctx->seen[f] == colour);
-    };
+    const unsigned char *seen = ctx->seen.data();
+    unsigned char *boundary = reg.boundary.data();
+    int *turn = reg.turn.data(), *next1 = reg.next1.data(), *next2 = reg.next2.data();
+    auto has = [&](int f) { return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : seen[f] == colour); };
     // The sides whose boundary changes (the caller keeps to faces of at
     // most eight sides).
-    bool flips = false;
+    int flipped[8], nflipped = 0;
     for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1]; i++) {
         const int e = ctx->face_edges[i];
-        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) {
-            flips = true;
-            ctx->edge_mark[e] = stamp;
+        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (boundary[e] != 0)) {
+            flipped[nflipped++] = e;
+            boundary[e] ^= 1;
         }
     }
-    if (!flips) return 0;
-    auto boundary = [&](int e) { return (ctx->edge_mark[e] == stamp) != (reg.boundary[e] != 0); };
-    // The dots at their ends (the face's corners), with their new turns
-    // where those change.
-    int changed[32], nchanged = 0;
+    if (nflipped == 0) return 0;
+    // The dots at their ends (among the face's corners), with their new
+    // turns where those change; the old turns are kept to be put back.
+    struct turned {
+        int dot, state, next1, next2;
+    };
+    turned changed[16];
+    int nchanged = 0;
     for (int k = ctx->face_dot_start[face]; k < ctx->face_dot_start[face + 1]; k++) {
         const int d = ctx->face_dots[k];
         int state = 0, n1 = -1, n2 = -1;
         for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
-            if (!boundary(ctx->dot_edges[j])) continue;
+            if (!boundary[ctx->dot_edges[j]]) continue;
             state |= ctx->dot_dirs[j];
             if (n1 < 0)
                 n1 = ctx->dot_others[j];
@@ -1007,38 +999,49 @@ int trial_delta(ravad_score_ctx *ctx, int face, int r) {
                 n2 = ctx->dot_others[j];
         }
         if (state && state != 5 && state != 10) state |= 0x10;
-        // A dot whose turn stays as it was changes nothing, and is left out.
-        if (state != reg.turn[d] && nchanged < 32) {
-            changed[nchanged++] = d;
-            ctx->turn_mark[d] = stamp;
-            ctx->new_turn[d] = state;
-            ctx->new_next1[d] = n1;
-            ctx->new_next2[d] = n2;
-        }
+        // A dot whose turn stays as it was changes nothing.
+        if (state == turn[d]) continue;
+        changed[nchanged++] = {d, turn[d], next1[d], next2[d]};
+        turn[d] = state;
+        next1[d] = n1;
+        next2[d] = n2;
     }
-    auto is_changed = [&](int d) { return ctx->turn_mark[d] == stamp; };
-    auto turns = [&](int d) {
-        if (d < 0) return false;
-        return ((is_changed(d) ? ctx->new_turn[d] : reg.turn[d]) & 0x10) != 0;
-    };
+    for (int i = 0; i < nflipped; i++) boundary[flipped[i]] ^= 1;
     // The dots whose part of the score can change: those whose turn
-    // changed, and their old and new neighbours.
-    int delta = 0;
-    auto score_dot = [&](int d) {
-        if (d < 0 || ctx->score_mark[d] == stamp) return;
-        ctx->score_mark[d] = stamp;
-        const bool c = is_changed(d);
-        const int n1 = c ? ctx->new_next1[d] : reg.next1[d], n2 = c ? ctx->new_next2[d] : reg.next2[d];
-        const int counts = turns(d) && !turns(n1) && !turns(n2);
-        delta += counts - reg.counted[d];
+    // changed, and their old and new neighbours, each once.
+    if (++ctx->stamp == 0) {
+        std::fill(ctx->score_mark.begin(), ctx->score_mark.end(), 0u);
+        ctx->stamp = 1;
+    }
+    const unsigned stamp = ctx->stamp;
+    unsigned *mark = ctx->score_mark.data();
+    int scored[80], nscored = 0;
+    auto add = [&](int d) {
+        if (d >= 0 && mark[d] != stamp) {
+            mark[d] = stamp;
+            scored[nscored++] = d;
+        }
     };
     for (int i = 0; i < nchanged; i++) {
-        const int d = changed[i];
-        score_dot(d);
-        score_dot(reg.next1[d]);
-        score_dot(reg.next2[d]);
-        score_dot(ctx->new_next1[d]);
-        score_dot(ctx->new_next2[d]);
+        const int d = changed[i].dot;
+        add(d);
+        add(changed[i].next1);
+        add(changed[i].next2);
+        add(next1[d]);
+        add(next2[d]);
+    }
+    auto turns = [&](int d) { return d >= 0 && (turn[d] & 0x10); };
+    int delta = 0;
+    for (int i = 0; i < nscored; i++) {
+        const int d = scored[i];
+        const int counts = (turn[d] & 0x10) && !turns(next1[d]) && !turns(next2[d]);
+        delta += counts - reg.counted[d];
+    }
+    for (int i = nchanged - 1; i >= 0; i--) {
+        const turned &t = changed[i];
+        turn[t.dot] = t.state;
+        next1[t.dot] = t.next1;
+        next2[t.dot] = t.next2;
     }
     return delta;
 }
