@@ -1057,7 +1057,7 @@ int ravad_score(void *vctx, const unsigned char *board, int face, int) {
         for (int f = 0; f < ctx->nf; f++)
             if (f != face) take_face(ctx, board, f);
         ctx->fresh = false;
-    } else if (ctx->last >= 0 && ctx->last != face) {
+    } else if (ctx->last >= 0 && ctx->last != face && board[ctx->last] != ctx->seen[ctx->last]) {
         take_face(ctx, board, ctx->last);
     }
     ctx->last = face;
