@@ -790,8 +790,11 @@ void settle(ravad_score_ctx *ctx, int r) {
         intqueue_add(reg.scores, d);
         for (int o : {reg.next1[d], reg.next2[d], n1, n2}) intqueue_add(reg.scores, o);
         ctx->note(ravad_score_ctx::TURN, r, d, reg.turn[d], reg.next1[d], reg.next2[d]);
-        if (!ctx->journaling)
-            for (int i = ctx->near_start[d]; i < ctx->near_start[d + 1]; i++) ctx->known[r][ctx->near[i]] = 0;
+        if (!ctx->journaling) {
+            unsigned char *known = ctx->known[r].data();
+            const int *near = ctx->near.data();
+            for (int i = ctx->near_start[d], end = ctx->near_start[d + 1]; i < end; i++) known[near[i]] = 0;
+        }
         reg.turn[d] = state;
         reg.next1[d] = n1;
         reg.next2[d] = n2;
