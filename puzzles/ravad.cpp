@@ -766,46 +766,56 @@ namespace {
 // colours in ctx->seen, from its queues.
 void settle(ravad_score_ctx *ctx, int r) {
     ravad_score_ctx::region &reg = ctx->regions[r];
-    auto has = [&](int f) { return f < 0 ? reg.colour == LOOPMAKE_BLACK : ctx->seen[f] == reg.colour; };
-    for (int e; (e = intqueue_next(reg.edges)) >= 0;) {
-        const unsigned char on = has(ctx->edge_face1[e]) != has(ctx->edge_face2[e]);
-        if (on == reg.boundary[e]) continue;
-        ctx->note(ravad_score_ctx::BOUNDARY, r, e, reg.boundary[e]);
-        reg.boundary[e] = on;
-        intqueue_add(reg.dots, ctx->edge_dot1[e]);
-        intqueue_add(reg.dots, ctx->edge_dot2[e]);
+    // Plain pointers: the byte arrays written here could otherwise stand
+    // for any of the vectors' own fields.
+    const int colour = reg.colour;
+    const unsigned char *seen = ctx->seen.data();
+    unsigned char *boundary = reg.boundary.data(), *counted = reg.counted.data();
+    int *turn = reg.turn.data(), *next1 = reg.next1.data(), *next2 = reg.next2.data();
+    const int *edge_face1 = ctx->edge_face1.data(), *edge_face2 = ctx->edge_face2.data();
+    const int *edge_dot1 = ctx->edge_dot1.data(), *edge_dot2 = ctx->edge_dot2.data();
+    const int *dot_edge_start = ctx->dot_edge_start.data(), *dot_edges = ctx->dot_edges.data();
+    const int *dot_dirs = ctx->dot_dirs.data(), *dot_others = ctx->dot_others.data();
+    const int *near_start = ctx->near_start.data(), *near = ctx->near.data();
+    unsigned char *known = ctx->known[r].data();
+    int_queue *edges = reg.edges, *dots = reg.dots, *scores = reg.scores;
+    auto has = [&](int f) { return f < 0 ? colour == LOOPMAKE_BLACK : seen[f] == colour; };
+    for (int e; (e = intqueue_next(edges)) >= 0;) {
+        const unsigned char on = has(edge_face1[e]) != has(edge_face2[e]);
+        if (on == boundary[e]) continue;
+        ctx->note(ravad_score_ctx::BOUNDARY, r, e, boundary[e]);
+        boundary[e] = on;
+        intqueue_add(dots, edge_dot1[e]);
+        intqueue_add(dots, edge_dot2[e]);
     }
-    for (int d; (d = intqueue_next(reg.dots)) >= 0;) {
+    for (int d; (d = intqueue_next(dots)) >= 0;) {
         int state = 0, n1 = -1, n2 = -1;
-        for (int i = ctx->dot_edge_start[d]; i < ctx->dot_edge_start[d + 1]; i++) {
-            if (!reg.boundary[ctx->dot_edges[i]]) continue;
-            state |= ctx->dot_dirs[i];
+        for (int i = dot_edge_start[d]; i < dot_edge_start[d + 1]; i++) {
+            if (!boundary[dot_edges[i]]) continue;
+            state |= dot_dirs[i];
             if (n1 < 0)
-                n1 = ctx->dot_others[i];
+                n1 = dot_others[i];
             else if (n2 < 0)
-                n2 = ctx->dot_others[i];
+                n2 = dot_others[i];
         }
         if (state && state != 5 && state != 10) state |= 0x10;
-        if (state == reg.turn[d]) continue;
-        intqueue_add(reg.scores, d);
-        for (int o : {reg.next1[d], reg.next2[d], n1, n2}) intqueue_add(reg.scores, o);
-        ctx->note(ravad_score_ctx::TURN, r, d, reg.turn[d], reg.next1[d], reg.next2[d]);
-        if (!ctx->journaling) {
-            unsigned char *known = ctx->known[r].data();
-            const int *near = ctx->near.data();
-            for (int i = ctx->near_start[d], end = ctx->near_start[d + 1]; i < end; i++) known[near[i]] = 0;
-        }
-        reg.turn[d] = state;
-        reg.next1[d] = n1;
-        reg.next2[d] = n2;
+        if (state == turn[d]) continue;
+        intqueue_add(scores, d);
+        for (int o : {next1[d], next2[d], n1, n2}) intqueue_add(scores, o);
+        ctx->note(ravad_score_ctx::TURN, r, d, turn[d], next1[d], next2[d]);
+        if (!ctx->journaling)
+            for (int i = near_start[d], end = near_start[d + 1]; i < end; i++) known[near[i]] = 0;
+        turn[d] = state;
+        next1[d] = n1;
+        next2[d] = n2;
     }
-    auto turns = [&](int dot) { return dot >= 0 && (reg.turn[dot] & 0x10); };
-    for (int d; (d = intqueue_next(reg.scores)) >= 0;) {
-        const unsigned char counts = turns(d) && !turns(reg.next1[d]) && !turns(reg.next2[d]);
-        if (counts == reg.counted[d]) continue;
-        ctx->note(ravad_score_ctx::COUNTED, r, d, reg.counted[d]);
-        ctx->score += counts - reg.counted[d];
-        reg.counted[d] = counts;
+    auto turns = [&](int dot) { return dot >= 0 && (turn[dot] & 0x10); };
+    for (int d; (d = intqueue_next(scores)) >= 0;) {
+        const unsigned char counts = turns(d) && !turns(next1[d]) && !turns(next2[d]);
+        if (counts == counted[d]) continue;
+        ctx->note(ravad_score_ctx::COUNTED, r, d, counted[d]);
+        ctx->score += counts - counted[d];
+        counted[d] = counts;
     }
 }
 
