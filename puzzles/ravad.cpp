@@ -715,6 +715,7 @@ struct ravad_score_ctx {
     // The tiling as plain arrays; -1 stands for the outside.
     int nf = 0, ne = 0, nd = 0;
     std::vector<int> face_edge_start, face_edges;
+    std::vector<int> face_dot_start, face_dots;  // the ends of each face's sides, each once
     std::vector<int> edge_face1, edge_face2, edge_dot1, edge_dot2;
     // Per dot, per edge at it in the dot's order: the direction towards
     // the edge's other end (down 1, right 2, up 4, left 8) and that end.
@@ -752,6 +753,11 @@ struct ravad_score_ctx {
     std::vector<int> tried[2];
     std::vector<unsigned char> known[2];
     std::vector<int> near_start, near;  // per dot: the faces with a corner within two steps
+
+    // Scratch of trial_delta: the dots it has listed, marked with the
+    // trial's stamp.
+    unsigned stamp = 0;
+    std::vector<unsigned> score_mark;
 };
 
 namespace {
@@ -760,43 +766,56 @@ namespace {
 // colours in ctx->seen, from its queues.
 void settle(ravad_score_ctx *ctx, int r) {
     ravad_score_ctx::region &reg = ctx->regions[r];
-    auto has = [&](int f) { return f < 0 ? reg.colour == LOOPMAKE_BLACK : ctx->seen[f] == reg.colour; };
-    for (int e; (e = intqueue_next(reg.edges)) >= 0;) {
-        const unsigned char on = has(ctx->edge_face1[e]) != has(ctx->edge_face2[e]);
-        if (on == reg.boundary[e]) continue;
-        ctx->note(ravad_score_ctx::BOUNDARY, r, e, reg.boundary[e]);
-        reg.boundary[e] = on;
-        intqueue_add(reg.dots, ctx->edge_dot1[e]);
-        intqueue_add(reg.dots, ctx->edge_dot2[e]);
+    // Plain pointers: the byte arrays written here could otherwise stand
+    // for any of the vectors' own fields.
+    const int colour = reg.colour;
+    const unsigned char *seen = ctx->seen.data();
+    unsigned char *boundary = reg.boundary.data(), *counted = reg.counted.data();
+    int *turn = reg.turn.data(), *next1 = reg.next1.data(), *next2 = reg.next2.data();
+    const int *edge_face1 = ctx->edge_face1.data(), *edge_face2 = ctx->edge_face2.data();
+    const int *edge_dot1 = ctx->edge_dot1.data(), *edge_dot2 = ctx->edge_dot2.data();
+    const int *dot_edge_start = ctx->dot_edge_start.data(), *dot_edges = ctx->dot_edges.data();
+    const int *dot_dirs = ctx->dot_dirs.data(), *dot_others = ctx->dot_others.data();
+    const int *near_start = ctx->near_start.data(), *near = ctx->near.data();
+    unsigned char *known = ctx->known[r].data();
+    int_queue *edges = reg.edges, *dots = reg.dots, *scores = reg.scores;
+    auto has = [&](int f) { return f < 0 ? colour == LOOPMAKE_BLACK : seen[f] == colour; };
+    for (int e; (e = intqueue_next(edges)) >= 0;) {
+        const unsigned char on = has(edge_face1[e]) != has(edge_face2[e]);
+        if (on == boundary[e]) continue;
+        ctx->note(ravad_score_ctx::BOUNDARY, r, e, boundary[e]);
+        boundary[e] = on;
+        intqueue_add(dots, edge_dot1[e]);
+        intqueue_add(dots, edge_dot2[e]);
     }
-    for (int d; (d = intqueue_next(reg.dots)) >= 0;) {
+    for (int d; (d = intqueue_next(dots)) >= 0;) {
         int state = 0, n1 = -1, n2 = -1;
-        for (int i = ctx->dot_edge_start[d]; i < ctx->dot_edge_start[d + 1]; i++) {
-            if (!reg.boundary[ctx->dot_edges[i]]) continue;
-            state |= ctx->dot_dirs[i];
+        for (int i = dot_edge_start[d]; i < dot_edge_start[d + 1]; i++) {
+            if (!boundary[dot_edges[i]]) continue;
+            state |= dot_dirs[i];
             if (n1 < 0)
-                n1 = ctx->dot_others[i];
+                n1 = dot_others[i];
             else if (n2 < 0)
-                n2 = ctx->dot_others[i];
+                n2 = dot_others[i];
         }
         if (state && state != 5 && state != 10) state |= 0x10;
-        if (state == reg.turn[d]) continue;
-        intqueue_add(reg.scores, d);
-        for (int o : {reg.next1[d], reg.next2[d], n1, n2}) intqueue_add(reg.scores, o);
-        ctx->note(ravad_score_ctx::TURN, r, d, reg.turn[d], reg.next1[d], reg.next2[d]);
+        if (state == turn[d]) continue;
+        intqueue_add(scores, d);
+        for (int o : {next1[d], next2[d], n1, n2}) intqueue_add(scores, o);
+        ctx->note(ravad_score_ctx::TURN, r, d, turn[d], next1[d], next2[d]);
         if (!ctx->journaling)
-            for (int i = ctx->near_start[d]; i < ctx->near_start[d + 1]; i++) ctx->known[r][ctx->near[i]] = 0;
-        reg.turn[d] = state;
-        reg.next1[d] = n1;
-        reg.next2[d] = n2;
+            for (int i = near_start[d], end = near_start[d + 1]; i < end; i++) known[near[i]] = 0;
+        turn[d] = state;
+        next1[d] = n1;
+        next2[d] = n2;
     }
-    auto turns = [&](int dot) { return dot >= 0 && (reg.turn[dot] & 0x10); };
-    for (int d; (d = intqueue_next(reg.scores)) >= 0;) {
-        const unsigned char counts = turns(d) && !turns(reg.next1[d]) && !turns(reg.next2[d]);
-        if (counts == reg.counted[d]) continue;
-        ctx->note(ravad_score_ctx::COUNTED, r, d, reg.counted[d]);
-        ctx->score += counts - reg.counted[d];
-        reg.counted[d] = counts;
+    auto turns = [&](int dot) { return dot >= 0 && (turn[dot] & 0x10); };
+    for (int d; (d = intqueue_next(scores)) >= 0;) {
+        const unsigned char counts = turns(d) && !turns(next1[d]) && !turns(next2[d]);
+        if (counts == counted[d]) continue;
+        ctx->note(ravad_score_ctx::COUNTED, r, d, counted[d]);
+        ctx->score += counts - counted[d];
+        counted[d] = counts;
     }
 }
 
@@ -875,6 +894,17 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
             ctx->face_edges.push_back(tiling_edge_index(t, t->faces[i].edges[k]));
     }
     ctx->face_edge_start.push_back(static_cast<int>(ctx->face_edges.size()));
+    for (int i = 0; i < t->num_faces; i++) {
+        const int start = static_cast<int>(ctx->face_dots.size());
+        ctx->face_dot_start.push_back(start);
+        for (int k = ctx->face_edge_start[i]; k < ctx->face_edge_start[i + 1]; k++) {
+            const tiling_edge &te = t->edges[ctx->face_edges[k]];
+            for (const int d : {tiling_dot_index(t, te.dot1), tiling_dot_index(t, te.dot2)})
+                if (std::find(ctx->face_dots.begin() + start, ctx->face_dots.end(), d) == ctx->face_dots.end())
+                    ctx->face_dots.push_back(d);
+        }
+    }
+    ctx->face_dot_start.push_back(static_cast<int>(ctx->face_dots.size()));
     for (int e = 0; e < t->num_edges; e++) {
         const tiling_edge &te = t->edges[e];
         ctx->edge_face1.push_back(tiling_face_index(t, te.face1));
@@ -925,6 +955,7 @@ ravad_score_ctx *ravad_score_new(const tiling *t) {
         reg.dots = intqueue_new(ctx->nd);
         reg.scores = intqueue_new(ctx->nd);
     }
+    ctx->score_mark.assign(static_cast<size_t>(ctx->nd), 0u);
     score_reset(ctx);
     return ctx;
 }
@@ -942,79 +973,88 @@ void ravad_score_free(ravad_score_ctx *ctx) {
 namespace {
 
 // What colouring the grey face adds to the score of region r, from the
-// records alone.
-int trial_delta(const ravad_score_ctx *ctx, int face, int r) {
-    const ravad_score_ctx::region &reg = ctx->regions[r];
+// records alone.  The changed sides and turns are written into the records
+// for the count and put back before it returns.
+int trial_delta(ravad_score_ctx *ctx, int face, int r) {
+    ravad_score_ctx::region &reg = ctx->regions[r];
     const int colour = reg.colour;
-    auto has = [&](int f) {
-        return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : ctx->seen[f] == colour);
-    };
-    // The sides whose boundary changes.
-    int flipped[16], nflipped = 0;
-    for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1] && nflipped < 16; i++) {
+    const unsigned char *seen = ctx->seen.data();
+    unsigned char *boundary = reg.boundary.data();
+    int *turn = reg.turn.data(), *next1 = reg.next1.data(), *next2 = reg.next2.data();
+    auto has = [&](int f) { return f == face || (f < 0 ? colour == LOOPMAKE_BLACK : seen[f] == colour); };
+    // The sides whose boundary changes (the caller keeps to faces of at
+    // most eight sides).
+    int flipped[8], nflipped = 0;
+    for (int i = ctx->face_edge_start[face]; i < ctx->face_edge_start[face + 1]; i++) {
         const int e = ctx->face_edges[i];
-        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (reg.boundary[e] != 0)) flipped[nflipped++] = e;
+        if ((has(ctx->edge_face1[e]) != has(ctx->edge_face2[e])) != (boundary[e] != 0)) {
+            flipped[nflipped++] = e;
+            boundary[e] ^= 1;
+        }
     }
     if (nflipped == 0) return 0;
-    auto boundary = [&](int e) {
-        for (int i = 0; i < nflipped; i++)
-            if (flipped[i] == e) return reg.boundary[e] == 0;
-        return reg.boundary[e] != 0;
-    };
-    // The dots at their ends, with their new turns where those change.
+    // The dots at their ends (among the face's corners), with their new
+    // turns where those change; the old turns are kept to be put back.
     struct turned {
         int dot, state, next1, next2;
     };
-    turned changed[32];
+    turned changed[16];
     int nchanged = 0;
-    for (int i = 0; i < nflipped; i++)
-        for (const int d : {ctx->edge_dot1[flipped[i]], ctx->edge_dot2[flipped[i]]}) {
-            bool seen_already = false;
-            for (int j = 0; j < nchanged && !seen_already; j++) seen_already = changed[j].dot == d;
-            if (seen_already) continue;
-            int state = 0, n1 = -1, n2 = -1;
-            for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
-                if (!boundary(ctx->dot_edges[j])) continue;
-                state |= ctx->dot_dirs[j];
-                if (n1 < 0)
-                    n1 = ctx->dot_others[j];
-                else if (n2 < 0)
-                    n2 = ctx->dot_others[j];
-            }
-            if (state && state != 5 && state != 10) state |= 0x10;
-            // A dot whose turn stays as it was changes nothing, and is left
-            // out (a later end of a flipped side may be the same dot).
-            if (state != reg.turn[d] && nchanged < 32) changed[nchanged++] = {d, state, n1, n2};
+    for (int k = ctx->face_dot_start[face]; k < ctx->face_dot_start[face + 1]; k++) {
+        const int d = ctx->face_dots[k];
+        int state = 0, n1 = -1, n2 = -1;
+        for (int j = ctx->dot_edge_start[d]; j < ctx->dot_edge_start[d + 1]; j++) {
+            if (!boundary[ctx->dot_edges[j]]) continue;
+            state |= ctx->dot_dirs[j];
+            if (n1 < 0)
+                n1 = ctx->dot_others[j];
+            else if (n2 < 0)
+                n2 = ctx->dot_others[j];
         }
-    auto find = [&](int d) -> const turned * {
-        for (int i = 0; i < nchanged; i++)
-            if (changed[i].dot == d) return &changed[i];
-        return nullptr;
-    };
-    auto turns = [&](int d) {
-        if (d < 0) return false;
-        const turned *t = find(d);
-        return ((t ? t->state : reg.turn[d]) & 0x10) != 0;
-    };
-    // The dots whose part of the score can change: those whose turn
-    // changed, and their old and new neighbours.
-    int scored[160], nscored = 0;
-    for (int i = 0; i < nchanged; i++) {
-        const turned &t = changed[i];
-        for (const int d : {t.dot, reg.next1[t.dot], reg.next2[t.dot], t.next1, t.next2}) {
-            if (d < 0) continue;
-            bool listed = false;
-            for (int j = 0; j < nscored && !listed; j++) listed = scored[j] == d;
-            if (!listed && nscored < 160) scored[nscored++] = d;
-        }
+        if (state && state != 5 && state != 10) state |= 0x10;
+        // A dot whose turn stays as it was changes nothing.
+        if (state == turn[d]) continue;
+        changed[nchanged++] = {d, turn[d], next1[d], next2[d]};
+        turn[d] = state;
+        next1[d] = n1;
+        next2[d] = n2;
     }
+    for (int i = 0; i < nflipped; i++) boundary[flipped[i]] ^= 1;
+    // The dots whose part of the score can change: those whose turn
+    // changed, and their old and new neighbours, each once.
+    if (++ctx->stamp == 0) {
+        std::fill(ctx->score_mark.begin(), ctx->score_mark.end(), 0u);
+        ctx->stamp = 1;
+    }
+    const unsigned stamp = ctx->stamp;
+    unsigned *mark = ctx->score_mark.data();
+    int scored[80], nscored = 0;
+    auto add = [&](int d) {
+        if (d >= 0 && mark[d] != stamp) {
+            mark[d] = stamp;
+            scored[nscored++] = d;
+        }
+    };
+    for (int i = 0; i < nchanged; i++) {
+        const int d = changed[i].dot;
+        add(d);
+        add(changed[i].next1);
+        add(changed[i].next2);
+        add(next1[d]);
+        add(next2[d]);
+    }
+    auto turns = [&](int d) { return d >= 0 && (turn[d] & 0x10); };
     int delta = 0;
     for (int i = 0; i < nscored; i++) {
         const int d = scored[i];
-        const turned *t = find(d);
-        const int n1 = t ? t->next1 : reg.next1[d], n2 = t ? t->next2 : reg.next2[d];
-        const int counts = turns(d) && !turns(n1) && !turns(n2);
+        const int counts = (turn[d] & 0x10) && !turns(next1[d]) && !turns(next2[d]);
         delta += counts - reg.counted[d];
+    }
+    for (int i = nchanged - 1; i >= 0; i--) {
+        const turned &t = changed[i];
+        turn[t.dot] = t.state;
+        next1[t.dot] = t.next1;
+        next2[t.dot] = t.next2;
     }
     return delta;
 }
@@ -1030,7 +1070,7 @@ int ravad_score(void *vctx, const unsigned char *board, int face, int) {
         for (int f = 0; f < ctx->nf; f++)
             if (f != face) take_face(ctx, board, f);
         ctx->fresh = false;
-    } else if (ctx->last >= 0 && ctx->last != face) {
+    } else if (ctx->last >= 0 && ctx->last != face && board[ctx->last] != ctx->seen[ctx->last]) {
         take_face(ctx, board, ctx->last);
     }
     ctx->last = face;

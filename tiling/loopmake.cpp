@@ -28,8 +28,8 @@ const tiling_face *across(const tiling_edge *e, const tiling_face *f) {
 struct neighbourhood {
     std::vector<int> side_start, side;
     std::vector<int> ring_start, ring;
-    // Every face round each corner but the face itself and the outside
-    // (with repeats): the faces whose candidacy a colouring can change.
+    // Every face round each corner but the face itself and the outside,
+    // each once: the faces whose candidacy a colouring can change.
     std::vector<int> near_start, near;
 
     explicit neighbourhood(const tiling *t) {
@@ -49,7 +49,10 @@ struct neighbourhood {
                     if (d->faces[j] == f) at = j;
                 for (int j = 0; j < d->order; j++) {
                     const tiling_face *g = d->faces[j];
-                    if (g && g != f) near.push_back(tiling_face_index(t, g));
+                    if (!g || g == f) continue;
+                    const int gi = tiling_face_index(t, g);
+                    if (std::find(near.begin() + near_start.back(), near.end(), gi) == near.end())
+                        near.push_back(gi);
                 }
                 if (at < 0) continue;
                 for (int j = 1; j < d->order; j++) {
