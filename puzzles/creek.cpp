@@ -256,6 +256,54 @@ struct board {
         }
     }
 
+    // Whether the squares of `without` joined to square o (not in it) are
+    // joined to each other through the eight squares around o.  Then taking
+    // o out of a set cuts no path: a path through o goes round it instead,
+    // so the flood from any other square reaches what it reached with o,
+    // but o.
+    bool ring_joined(const square_set &without, int o, int mode) const {
+        static const int dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+        const square_set &r = right[mode >= 1 ? 1 : 0], &d = down[mode >= 1 ? 1 : 0];
+        const int x = o % w, y = o / w;
+        int at[8];
+        bool present[8];
+        for (int k = 0; k < 8; k++) {
+            const int xx = x + dx[k], yy = y + dy[k];
+            at[k] = yy * w + xx;
+            present[k] = xx >= 0 && xx < w && yy >= 0 && yy < h && without.has(at[k]);
+        }
+        // The squares o is joined to: above, right, below, left.
+        bool need[8] = {false, present[1] && d.has(at[1]), false, present[3] && r.has(o),
+                        false, present[5] && d.has(o),     false, present[7] && r.has(at[7])};
+        if (need[1] + need[3] + need[5] + need[7] <= 1) return true;
+        // Whether ring square k is joined to ring square k + 1 (the edge
+        // between them belongs to the square left of or above the other).
+        const bool edge[8] = {r.has(at[0]), r.has(at[1]), d.has(at[2]), d.has(at[3]),
+                              r.has(at[5]), r.has(at[6]), d.has(at[7]), d.has(at[0])};
+        bool link[8];
+        int cut = -1;
+        for (int k = 0; k < 8; k++) {
+            link[k] = present[k] && present[(k + 1) & 7] && edge[k];
+            if (!link[k]) cut = k;
+        }
+        if (cut < 0) return true;
+        // Walk round the ring from just past a missing link, numbering the
+        // stretches of linked squares.
+        int part[8], id = 0;
+        for (int i = 0; i < 8; i++) {
+            const int k = (cut + 1 + i) & 7;
+            if (i > 0 && !link[(k + 7) & 7]) id++;
+            part[k] = id;
+        }
+        int seen = -1;
+        for (int k = 1; k < 8; k += 2) {
+            if (!need[k]) continue;
+            if (seen >= 0 && part[k] != seen) return false;
+            seen = part[k];
+        }
+        return true;
+    }
+
     // Whether every clue finds the white squares it needs among the white
     // squares or those reached.
     bool clues_met(const square_set &white, const square_set &reach) const {
@@ -470,8 +518,8 @@ bool clue_rule(int8_t *sq, creek_scratch *sc) {
 // whether one did, with its corners queued.
 bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
     const int n = w * h;
-    square_set open_set, white_set;
-    bool have_sets = false;
+    square_set open_set, white_set, base_reach;
+    bool have_sets = false, have_base = false, base_whole = false;
     for (int i = 0; i < n; i++) {
         if (sq[i] != CREEK_WHITE) continue;
         const int x = i % w, y = i / w;
@@ -494,7 +542,28 @@ bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
             }
             square_set without = open_set;
             without.remove(open);
-            cut = !sc->b->connected_sets(without, white_set, mode);
+            if (sc->b->ring_joined(without, open, mode)) {
+                // Taking the square out changes the flood from the first
+                // white square only by that square itself.
+                if (!have_base) {
+                    if (mode == 2) {
+                        base_reach = sc->b->spread(white_set.first(), open_set, mode);
+                        base_whole = (white_set & ~base_reach).empty();
+                    } else {
+                        base_whole = sc->b->connected_sets(open_set, white_set, mode);
+                    }
+                    have_base = true;
+                }
+                if (mode != 2) {
+                    cut = !base_whole;
+                } else {
+                    square_set reach = base_reach;
+                    reach.remove(open);
+                    cut = !(base_whole && sc->b->clues_met(white_set, reach));
+                }
+            } else {
+                cut = !sc->b->connected_sets(without, white_set, mode);
+            }
         } else {
             std::memcpy(sc->buffer.data(), sq, static_cast<size_t>(n));
             sc->buffer[open] = CREEK_BLACK;
