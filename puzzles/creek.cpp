@@ -639,21 +639,28 @@ bool connection_rule_sets(int8_t *sq, creek_scratch *sc, int mode) {
 // with their corners queued.
 bool reach_rule(int w, int h, int8_t *sq, creek_scratch *sc) {
     const int n = w * h;
+    if (sc->b->fits) {
+        square_set open, white;
+        sc->b->sets_of(sq, &open, &white);
+        const int first = white.first();
+        if (first < 0) return false;
+        const square_set cut_off = open & ~white & ~sc->b->spread(first, open, 0);
+        for (int word = 0; word < square_set::WORDS; word++)
+            for (uint64_t bits = cut_off.v[word]; bits; bits &= bits - 1) {
+                const int i = 64 * word + __builtin_ctzll(bits);
+                sq[i] = CREEK_BLACK;
+                queue_corners(sc, i);
+            }
+        return !cut_off.empty();
+    }
     int first = -1;
     for (int i = 0; i < n && first < 0; i++)
         if (sq[i] == CREEK_WHITE) first = i;
     if (first < 0) return false;
-    square_set reach;
-    if (sc->b->fits) {
-        square_set open, white;
-        sc->b->sets_of(sq, &open, &white);
-        reach = sc->b->spread(first, open, 0);
-    } else {
-        sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
-    }
+    sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
     bool changed = false;
     for (int i = 0; i < n; i++)
-        if (sq[i] == CREEK_UNDECIDED && !(sc->b->fits ? reach.has(i) : sc->seen[i])) {
+        if (sq[i] == CREEK_UNDECIDED && !sc->seen[i]) {
             sq[i] = CREEK_BLACK;
             queue_corners(sc, i);
             changed = true;
