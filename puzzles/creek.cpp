@@ -301,14 +301,15 @@ struct board {
         bool need[8] = {false, present[1] && d.has(at[1]), false, present[3] && r.has(o),
                         false, present[5] && d.has(o),     false, present[7] && r.has(at[7])};
         if (need[1] + need[3] + need[5] + need[7] <= 1) return true;
-        // Whether ring square k is joined to ring square k + 1 (the edge
-        // between them belongs to the square left of or above the other).
-        const bool edge[8] = {r.has(at[0]), r.has(at[1]), d.has(at[2]), d.has(at[3]),
-                              r.has(at[5]), r.has(at[6]), d.has(at[7]), d.has(at[0])};
+        // Whether ring square k is joined to ring square k + 1: the edge
+        // between them belongs to the one left of or above the other, which
+        // is read only when both are on the grid.
+        static const int owner[8] = {0, 1, 2, 3, 5, 6, 7, 0};
+        static const bool across[8] = {true, true, false, false, true, true, false, false};
         bool link[8];
         int cut = -1;
         for (int k = 0; k < 8; k++) {
-            link[k] = present[k] && present[(k + 1) & 7] && edge[k];
+            link[k] = present[k] && present[(k + 1) & 7] && (across[k] ? r : d).has(at[owner[k]]);
             if (!link[k]) cut = k;
         }
         if (cut < 0) return true;
