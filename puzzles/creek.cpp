@@ -201,10 +201,16 @@ struct board {
     // a square_set only (fits).
     bool fits = false;
     square_set right[2], down[2];
+    // The squares with a square on their left, and on their right.
+    square_set has_left, has_right;
 
     void make_sets() {
         fits = n <= square_set::SIZE;
         if (!fits) return;
+        for (int i = 0; i < n; i++) {
+            if (i % w > 0) has_left.add(i);
+            if (i % w < w - 1) has_right.add(i);
+        }
         for (int mode = 0; mode < 2; mode++)
             for (int i = 0; i < n; i++)
                 for (int k = 0; k < 4; k++) {
@@ -218,10 +224,29 @@ struct board {
     void sets_of(const int8_t *sq, square_set *open, square_set *white) const {
         *open = square_set();
         *white = square_set();
-        for (int i = 0; i < n; i++) {
+        int i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Eight squares at a time: square i + k is byte k of the word.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, sq + i, sizeof bytes);
+            const int word = i >> 6, shift = i & 63;
+            open->v[word] |= (~bytes_equal(bytes, static_cast<uint8_t>(CREEK_BLACK)) & 0xff) << shift;
+            white->v[word] |= bytes_equal(bytes, static_cast<uint8_t>(CREEK_WHITE)) << shift;
+        }
+#endif
+        for (; i < n; i++) {
             if (sq[i] != CREEK_BLACK) open->add(i);
             if (sq[i] == CREEK_WHITE) white->add(i);
         }
+    }
+    // Bit k set when byte k of the word is b.
+    static uint64_t bytes_equal(uint64_t bytes, uint8_t b) {
+        const uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
+        const uint64_t y = bytes ^ (0x0101010101010101ULL * b);
+        // The top bit of each byte that is zero in y, and of no other.
+        const uint64_t zero = ~(((y & low7) + low7) | y | low7);
+        return ((zero >> 7) * 0x0102040810204080ULL) >> 56;
     }
 
     // The squares of open joined to square `from` (in open) through squares
@@ -256,16 +281,79 @@ struct board {
         }
     }
 
+    // Whether the squares of `without` joined to square o (not in it) are
+    // joined to each other through the eight squares around o.  Then taking
+    // o out of a set cuts no path: a path through o goes round it instead,
+    // so the flood from any other square reaches what it reached with o,
+    // but o.
+    bool ring_joined(const square_set &without, int o, int mode) const {
+        static const int dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+        const square_set &r = right[mode >= 1 ? 1 : 0], &d = down[mode >= 1 ? 1 : 0];
+        const int x = o % w, y = o / w;
+        int at[8];
+        bool present[8];
+        for (int k = 0; k < 8; k++) {
+            const int xx = x + dx[k], yy = y + dy[k];
+            at[k] = yy * w + xx;
+            present[k] = xx >= 0 && xx < w && yy >= 0 && yy < h && without.has(at[k]);
+        }
+        // The squares o is joined to: above, right, below, left.
+        bool need[8] = {false, present[1] && d.has(at[1]), false, present[3] && r.has(o),
+                        false, present[5] && d.has(o),     false, present[7] && r.has(at[7])};
+        if (need[1] + need[3] + need[5] + need[7] <= 1) return true;
+        // Whether ring square k is joined to ring square k + 1: the edge
+        // between them belongs to the one left of or above the other, which
+        // is read only when both are on the grid.
+        static const int owner[8] = {0, 1, 2, 3, 5, 6, 7, 0};
+        static const bool across[8] = {true, true, false, false, true, true, false, false};
+        bool link[8];
+        int cut = -1;
+        for (int k = 0; k < 8; k++) {
+            link[k] = present[k] && present[(k + 1) & 7] && (across[k] ? r : d).has(at[owner[k]]);
+            if (!link[k]) cut = k;
+        }
+        if (cut < 0) return true;
+        // Walk round the ring from just past a missing link, numbering the
+        // stretches of linked squares.
+        int part[8], id = 0;
+        for (int i = 0; i < 8; i++) {
+            const int k = (cut + 1 + i) & 7;
+            if (i > 0 && !link[(k + 7) & 7]) id++;
+            part[k] = id;
+        }
+        int seen = -1;
+        for (int k = 1; k < 8; k += 2) {
+            if (!need[k]) continue;
+            if (seen >= 0 && part[k] != seen) return false;
+            seen = part[k];
+        }
+        return true;
+    }
+
     // Whether every clue finds the white squares it needs among the white
     // squares or those reached.
     bool clues_met(const square_set &white, const square_set &reach) const {
-        for (const clue &k : clues) {
-            int whites = 0, reached = 0;
-            for (int j = 0; j < k.m; j++) {
-                whites += white.has(k.squares[j]);
-                reached += reach.has(k.squares[j]);
-            }
-            if (whites < k.m - k.value && reached < k.m - k.value) return false;
+        for (const clue &k : clues)
+            if (!clue_met(k, white, reach)) return false;
+        return true;
+    }
+    static bool clue_met(const clue &k, const square_set &white, const square_set &reach) {
+        int whites = 0, reached = 0;
+        for (int j = 0; j < k.m; j++) {
+            whites += white.has(k.squares[j]);
+            reached += reach.has(k.squares[j]);
+        }
+        return whites >= k.m - k.value || reached >= k.m - k.value;
+    }
+    // clues_met(white, reach without square o), given clues_met(white,
+    // reach): only the clues at o's corners can lose a square reached.
+    bool clues_met_without(const square_set &white, const square_set &reach, int o) const {
+        square_set less = reach;
+        less.remove(o);
+        const int cw = w + 1, c = (o / w) * cw + o % w;
+        for (int corner : {c, c + 1, c + cw, c + cw + 1}) {
+            const int at = clue_at[corner];
+            if (at >= 0 && !clue_met(clues[at], white, less)) return false;
         }
         return true;
     }
@@ -468,10 +556,11 @@ bool clue_rule(int8_t *sq, creek_scratch *sc) {
 // single undecided neighbour that blackening it would cut off from the
 // other white squares (as mode reads the clues) makes it white.  Returns
 // whether one did, with its corners queued.
+bool connection_rule_sets(int8_t *sq, creek_scratch *sc, int mode);
+
 bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
+    if (sc->b->fits) return connection_rule_sets(sq, sc, mode);
     const int n = w * h;
-    square_set open_set, white_set;
-    bool have_sets = false;
     for (int i = 0; i < n; i++) {
         if (sq[i] != CREEK_WHITE) continue;
         const int x = i % w, y = i / w;
@@ -485,22 +574,9 @@ bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
             }
         if (count != 1) continue;
         if (!sc->nested && sc->known && sc->known[open] == CREEK_BLACK) continue;
-        bool cut;
-        if (sc->b->fits) {
-            // The squares as sets once, then each try takes one square out.
-            if (!have_sets) {
-                sc->b->sets_of(sq, &open_set, &white_set);
-                have_sets = true;
-            }
-            square_set without = open_set;
-            without.remove(open);
-            cut = !sc->b->connected_sets(without, white_set, mode);
-        } else {
-            std::memcpy(sc->buffer.data(), sq, static_cast<size_t>(n));
-            sc->buffer[open] = CREEK_BLACK;
-            cut = !sc->b->connected(sc->buffer.data(), mode, sc->uf.data(), sc->seen.data());
-        }
-        if (cut) {
+        std::memcpy(sc->buffer.data(), sq, static_cast<size_t>(n));
+        sc->buffer[open] = CREEK_BLACK;
+        if (!sc->b->connected(sc->buffer.data(), mode, sc->uf.data(), sc->seen.data())) {
             sq[open] = CREEK_WHITE;
             queue_corners(sc, open);
             return true;
@@ -509,26 +585,83 @@ bool connection_rule(int w, int h, int8_t *sq, creek_scratch *sc, int mode) {
     return false;
 }
 
+// connection_rule on a board whose squares fit a square_set: the squares
+// as sets once, the white squares with a single undecided neighbour found
+// all at once, then each try takes one square out.
+bool connection_rule_sets(int8_t *sq, creek_scratch *sc, int mode) {
+    const board &b = *sc->b;
+    const int w = b.w;
+    square_set open_set, white_set, base_reach;
+    b.sets_of(sq, &open_set, &white_set);
+    const square_set undecided = open_set & ~white_set;
+    // Per square, whether its left, right, upper and lower neighbours are
+    // undecided.
+    const square_set left = shl(undecided, 1) & b.has_left, right = shr(undecided, 1) & b.has_right,
+                     up = shl(undecided, w), down = shr(undecided, w);
+    const square_set two = (left & right) | (up & down) | ((left | right) & (up | down));
+    const square_set candidates = white_set & (left | right | up | down) & ~two;
+    bool have_base = false, base_whole = false;
+    for (int word = 0; word < square_set::WORDS; word++)
+        for (uint64_t bits = candidates.v[word]; bits; bits &= bits - 1) {
+            const int i = 64 * word + __builtin_ctzll(bits);
+            const int open = left.has(i) ? i - 1 : right.has(i) ? i + 1 : up.has(i) ? i - w : i + w;
+            if (!sc->nested && sc->known && sc->known[open] == CREEK_BLACK) continue;
+            square_set without = open_set;
+            without.remove(open);
+            bool cut;
+            if (b.ring_joined(without, open, mode)) {
+                // Taking the square out changes the flood from the first
+                // white square only by that square itself.
+                if (!have_base) {
+                    if (mode == 2) {
+                        base_reach = b.spread(white_set.first(), open_set, mode);
+                        base_whole = (white_set & ~base_reach).empty() && b.clues_met(white_set, base_reach);
+                    } else {
+                        base_whole = b.connected_sets(open_set, white_set, mode);
+                    }
+                    have_base = true;
+                }
+                // Fewer squares reached only make clues harder to meet.
+                cut = !(base_whole && (mode != 2 || b.clues_met_without(white_set, base_reach, open)));
+            } else {
+                cut = !b.connected_sets(without, white_set, mode);
+            }
+            if (cut) {
+                sq[open] = CREEK_WHITE;
+                queue_corners(sc, open);
+                return true;
+            }
+        }
+    return false;
+}
+
 // Once a white square exists, an undecided square that cannot reach it
 // through squares that are not black is black.  Returns whether any was,
 // with their corners queued.
 bool reach_rule(int w, int h, int8_t *sq, creek_scratch *sc) {
     const int n = w * h;
+    if (sc->b->fits) {
+        square_set open, white;
+        sc->b->sets_of(sq, &open, &white);
+        const int first = white.first();
+        if (first < 0) return false;
+        const square_set cut_off = open & ~white & ~sc->b->spread(first, open, 0);
+        for (int word = 0; word < square_set::WORDS; word++)
+            for (uint64_t bits = cut_off.v[word]; bits; bits &= bits - 1) {
+                const int i = 64 * word + __builtin_ctzll(bits);
+                sq[i] = CREEK_BLACK;
+                queue_corners(sc, i);
+            }
+        return !cut_off.empty();
+    }
     int first = -1;
     for (int i = 0; i < n && first < 0; i++)
         if (sq[i] == CREEK_WHITE) first = i;
     if (first < 0) return false;
-    square_set reach;
-    if (sc->b->fits) {
-        square_set open, white;
-        sc->b->sets_of(sq, &open, &white);
-        reach = sc->b->spread(first, open, 0);
-    } else {
-        sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
-    }
+    sc->b->flood(sq, 0, first, sc->uf.data(), sc->seen.data());
     bool changed = false;
     for (int i = 0; i < n; i++)
-        if (sq[i] == CREEK_UNDECIDED && !(sc->b->fits ? reach.has(i) : sc->seen[i])) {
+        if (sq[i] == CREEK_UNDECIDED && !sc->seen[i]) {
             sq[i] = CREEK_BLACK;
             queue_corners(sc, i);
             changed = true;
