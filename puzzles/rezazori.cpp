@@ -1285,9 +1285,11 @@ struct generator {
     // Whether a cell with number v would form, with a numbered neighbour
     // other than skip, a domino not yet present.
     bool adds_missing(int c, int v, int skip, const std::vector<char> &present) const {
-        int nb[4];
-        for (int k = neighbours(c, skip, nb) - 1; k >= 0; k--)
-            if (numbers[nb[k]] >= 0 && !present[domino_index(v, numbers[nb[k]])]) return true;
+        const int *nb = &around[4 * static_cast<size_t>(c)];
+        for (int j = 0; j < 4 && nb[j] >= 0; j++) {
+            const int u = numbers[nb[j]];
+            if (u >= 0 && nb[j] != skip && !present[domino_index(v, u)]) return true;
+        }
         return false;
     }
 
