@@ -179,6 +179,10 @@ struct placement {
     bool possible;
     int overlaps[6];  // the placements sharing a square with this one
     int noverlaps;
+    // Its own squares and the far squares of its overlaps: all that the
+    // stranded-square rules read about a placement.
+    int near[8];
+    int nnear;
 };
 
 // What the set analysis knows of one subset of a number's squares.
@@ -215,6 +219,15 @@ struct rezazori_solver {
     // and that count when each set analysis last found nothing for it
     // (what it finds depends only on those placements).
     std::vector<unsigned> changes, sets_idle[2];
+    // Rule-outs so far, the count when each square's placements (and each
+    // domino's) last lost one, and for the rules that look at one placement
+    // (or domino) at a time, the count when each last gave nothing (0: not
+    // since the numbers were loaded).  What such a rule finds depends only
+    // on the placements near it, so while those stay as they were it finds
+    // nothing again.
+    unsigned stamp;
+    std::vector<unsigned> square_stamp, domino_stamp;
+    std::vector<unsigned> stranded_idle, two_stranded_idle, conflicts_idle;
     int level;
 };
 
@@ -246,6 +259,9 @@ bool rule_out(rezazori_solver &s, int p) {
     placement &pl = s.placements[p];
     if (!pl.possible) return false;
     pl.possible = false;
+    s.stamp++;
+    s.square_stamp[pl.sq[0]] = s.square_stamp[pl.sq[1]] = s.stamp;
+    s.domino_stamp[pl.domino] = s.stamp;
     s.changes[s.squares[pl.sq[0]].number]++;
     s.changes[s.squares[pl.sq[1]].number]++;
     remove_from(s.dominoes[pl.domino], p);
@@ -310,6 +326,12 @@ bool rule_common_conflicts(rezazori_solver &s) {
         const std::vector<int> &list = s.dominoes[d];
         if (list.size() < 2) continue;
         const placement &first = s.placements[list[0]];
+        // What is read: the domino's placements, and which of the first
+        // one's overlaps are still possible.
+        const unsigned idle = s.conflicts_idle[d];
+        if (idle != 0 && s.domino_stamp[d] <= idle && s.square_stamp[first.sq[0]] <= idle &&
+            s.square_stamp[first.sq[1]] <= idle)
+            continue;
         int doomed[6], ndoomed = 0;
         for (int k = 0; k < first.noverlaps; k++) {
             const int c = first.overlaps[k];
@@ -320,8 +342,18 @@ bool rule_common_conflicts(rezazori_solver &s) {
             if (all) doomed[ndoomed++] = c;
         }
         for (int k = 0; k < ndoomed; k++) changed |= rule_out(s, doomed[k]);
+        if (ndoomed == 0) s.conflicts_idle[d] = s.stamp;
     }
     return changed;
+}
+
+// Whether none of placement p's near squares has lost a placement since
+// rule-out count `since` (0: always false).
+bool unchanged_since(const rezazori_solver &s, const placement &pl, unsigned since) {
+    if (since == 0) return false;
+    for (int k = 0; k < pl.nnear; k++)
+        if (s.square_stamp[pl.near[k]] > since) return false;
+    return true;
 }
 
 // Whether every possible placement at square r other than q has domino d
@@ -339,7 +371,7 @@ bool rule_stranded_neighbour(rezazori_solver &s) {
     bool changed = false;
     for (int p = 0; p < static_cast<int>(s.placements.size()); p++) {
         const placement &pl = s.placements[p];
-        if (!pl.possible) continue;
+        if (!pl.possible || unchanged_since(s, pl, s.stranded_idle[p])) continue;
         for (int k = 0; k < pl.noverlaps; k++) {
             const int q = pl.overlaps[k];
             const placement &ql = s.placements[q];
@@ -350,6 +382,7 @@ bool rule_stranded_neighbour(rezazori_solver &s) {
                 break;
             }
         }
+        if (pl.possible) s.stranded_idle[p] = s.stamp;
     }
     return changed;
 }
@@ -374,7 +407,7 @@ bool rule_two_stranded(rezazori_solver &s) {
     bool changed = false;
     for (int p = 0; p < static_cast<int>(s.placements.size()); p++) {
         const placement &pl = s.placements[p];
-        if (!pl.possible) continue;
+        if (!pl.possible || unchanged_since(s, pl, s.two_stranded_idle[p])) continue;
         // For each neighbouring placement q: its far square and the one
         // domino left there without q.
         int far[6], only[6];
@@ -399,7 +432,10 @@ bool rule_two_stranded(rezazori_solver &s) {
                 doomed = !meets;
             }
         }
-        if (doomed) changed |= rule_out(s, p);
+        if (doomed)
+            changed |= rule_out(s, p);
+        else
+            s.two_stranded_idle[p] = s.stamp;
     }
     return changed;
 }
@@ -704,6 +740,13 @@ rezazori_solver *rezazori_solver_new(int n) {
             for (int j = 0; j < q.nall; j++)
                 if (q.all[j] != p) pl.overlaps[pl.noverlaps++] = q.all[j];
         }
+        pl.nnear = 0;
+        pl.near[pl.nnear++] = pl.sq[0];
+        pl.near[pl.nnear++] = pl.sq[1];
+        for (int k = 0; k < pl.noverlaps; k++) {
+            const placement &ql = s->placements[pl.overlaps[k]];
+            pl.near[pl.nnear++] = covers(pl, ql.sq[0]) ? ql.sq[1] : ql.sq[0];
+        }
     }
     s->dominoes.assign(static_cast<size_t>(s->ntypes), std::vector<int>());
     s->loops = graphloop_new(s->nsquares);
@@ -712,6 +755,12 @@ rezazori_solver *rezazori_solver_new(int n) {
     s->level = 0;
     s->stop_below = 0;
     s->stopped = false;
+    s->stamp = 1;
+    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
+    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
+    s->stranded_idle.assign(s->placements.size(), 0);
+    s->two_stranded_idle.assign(s->placements.size(), 0);
+    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
     return s;
 }
 
@@ -739,6 +788,12 @@ void rezazori_solver_load(rezazori_solver *s, const int *numbers) {
     }
     s->level = 0;
     s->stopped = false;
+    s->stamp = 1;
+    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
+    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
+    s->stranded_idle.assign(s->placements.size(), 0);
+    s->two_stranded_idle.assign(s->placements.size(), 0);
+    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
     s->changes.assign(static_cast<size_t>(s->n) + 1, 0);
     for (std::vector<unsigned> &idle : s->sets_idle) idle.assign(static_cast<size_t>(s->n) + 1, ~0u);
 }
