@@ -196,9 +196,8 @@ int rng_below(rng *r, int limit) {
     if (limit < 1) limit = 1;
     if (limit > (1 << 28) - 1) limit = (1 << 28) - 1;
     uint32_t lim = static_cast<uint32_t>(limit);
-    int bits = 1;
-    while ((lim >> bits) != 0) bits++;
-    bits += 3;
+    // The number of significant bits of lim (at least 1), plus three.
+    int bits = 32 - __builtin_clz(lim) + 3;
     uint32_t divisor = (static_cast<uint32_t>(1) << bits) / lim;
     uint32_t v;
     do {
