@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -1104,17 +1105,19 @@ const char *status_text(const rezazori_state *s) {
 // fixed number of steps, and then the grading decides.
 struct second_layout_search {
     const rezazori_solver &s;
-    std::vector<char> covered, used, taken;  // taken: a placement no longer free
+    std::vector<uint64_t> open;  // the squares not yet covered, a bit each
+    std::vector<char> used, taken;  // taken: a placement no longer free
     std::vector<int> square_free, domino_free;  // free placements of each
     std::vector<int> undo;
     int found = 0, steps = 0;
     static const int STEP_LIMIT = 4000;
 
     explicit second_layout_search(const rezazori_solver &sv)
-        : s(sv), covered(static_cast<size_t>(sv.nsquares), 0),
+        : s(sv), open((static_cast<size_t>(sv.nsquares) + 63) / 64, 0),
           used(static_cast<size_t>(sv.ntypes), 0), taken(sv.placements.size(), 1),
           square_free(static_cast<size_t>(sv.nsquares), 0),
           domino_free(static_cast<size_t>(sv.ntypes), 0) {
+        for (int i = 0; i < sv.nsquares; i++) open[i / 64] |= uint64_t{1} << (i % 64);
         for (int p = 0; p < static_cast<int>(sv.placements.size()); p++) {
             const placement &pl = sv.placements[p];
             if (!pl.possible) continue;
@@ -1139,7 +1142,7 @@ struct second_layout_search {
     // any other placement.
     void lay(int p) {
         const placement &pl = s.placements[p];
-        covered[pl.sq[0]] = covered[pl.sq[1]] = 1;
+        for (int k = 0; k < 2; k++) open[pl.sq[k] / 64] &= ~(uint64_t{1} << (pl.sq[k] % 64));
         used[pl.domino] = 1;
         for (int k = 0; k < 2; k++) {
             const square &sq = s.squares[pl.sq[k]];
@@ -1159,7 +1162,7 @@ struct second_layout_search {
             domino_free[ql.domino]++;
         }
         const placement &pl = s.placements[p];
-        covered[pl.sq[0]] = covered[pl.sq[1]] = 0;
+        for (int k = 0; k < 2; k++) open[pl.sq[k] / 64] |= uint64_t{1} << (pl.sq[k] % 64);
         used[pl.domino] = 0;
     }
 
@@ -1170,16 +1173,18 @@ struct second_layout_search {
         int best_count = 1 << 30;
         const int *options = nullptr;
         int noptions = 0;
-        for (int i = 0; i < s.nsquares; i++) {
-            if (covered[i]) continue;
-            const int count = square_free[i];
-            if (count == 0) return true;
-            if (count < best_count) {
-                best_count = count;
-                options = s.squares[i].list;
-                noptions = s.squares[i].count;
+        // The open squares in order, lowest first.
+        for (size_t word = 0; word < open.size(); word++)
+            for (uint64_t bits = open[word]; bits != 0; bits &= bits - 1) {
+                const int i = static_cast<int>(word * 64) + __builtin_ctzll(bits);
+                const int count = square_free[i];
+                if (count == 0) return true;
+                if (count < best_count) {
+                    best_count = count;
+                    options = s.squares[i].list;
+                    noptions = s.squares[i].count;
+                }
             }
-        }
         if (!options) {
             found++;
             return true;
