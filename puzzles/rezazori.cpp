@@ -1387,15 +1387,19 @@ struct generator {
             for (int a = 0; a < b; a++) types.push_back(domino_index(a, b));
         shuffle_array(types.data(), static_cast<int>(types.size()), sizeof(int), rs);
 
+        // The tiles still without numbers, in their drawn order.
+        std::vector<int> open_tiles;
+        for (int t : order)
+            if (numbers[tiles[t].first] < 0) open_tiles.push_back(t);
+
         for (bool placed = true; placed && !types.empty();) {
             placed = false;
             for (size_t t = 0; t < types.size();) {
                 int lo, hi;
                 split(types[t], &lo, &hi);
                 bool taken = false;
-                for (size_t k = 0; k < order.size() && !taken; k++) {
-                    const std::pair<int, int> d = tiles[order[k]];
-                    if (numbers[d.first] >= 0) continue;
+                for (size_t k = 0; k < open_tiles.size() && !taken; k++) {
+                    const std::pair<int, int> d = tiles[open_tiles[k]];
                     const int r = static_cast<int>(rng_below(rs, 2));
                     for (int o = 0; o < 2; o++) {
                         const int side = o == 0 ? r : 1 - r;
@@ -1411,6 +1415,7 @@ struct generator {
                             break;
                         }
                     }
+                    if (taken) open_tiles.erase(open_tiles.begin() + static_cast<std::ptrdiff_t>(k));
                 }
                 if (taken) {
                     types.erase(types.begin() + static_cast<std::ptrdiff_t>(t));
