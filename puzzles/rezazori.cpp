@@ -711,6 +711,20 @@ const rule_entry RULES[] = {
 
 }  // namespace
 
+namespace {
+
+// No rule-outs yet: every rule that skips unchanged places looks at all.
+void reset_stamps(rezazori_solver *s) {
+    s->stamp = 1;
+    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
+    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
+    s->stranded_idle.assign(s->placements.size(), 0);
+    s->two_stranded_idle.assign(s->placements.size(), 0);
+    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
+}
+
+}  // namespace
+
 rezazori_solver *rezazori_solver_new(int n) {
     rezazori_solver *s = new rezazori_solver;
     s->n = n;
@@ -756,12 +770,7 @@ rezazori_solver *rezazori_solver_new(int n) {
     s->level = 0;
     s->stop_below = 0;
     s->stopped = false;
-    s->stamp = 1;
-    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
-    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
-    s->stranded_idle.assign(s->placements.size(), 0);
-    s->two_stranded_idle.assign(s->placements.size(), 0);
-    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
+    reset_stamps(s);
     return s;
 }
 
@@ -789,12 +798,7 @@ void rezazori_solver_load(rezazori_solver *s, const int *numbers) {
     }
     s->level = 0;
     s->stopped = false;
-    s->stamp = 1;
-    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
-    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
-    s->stranded_idle.assign(s->placements.size(), 0);
-    s->two_stranded_idle.assign(s->placements.size(), 0);
-    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
+    reset_stamps(s);
     s->changes.assign(static_cast<size_t>(s->n) + 1, 0);
     for (std::vector<unsigned> &idle : s->sets_idle) idle.assign(static_cast<size_t>(s->n) + 1, ~0u);
 }
