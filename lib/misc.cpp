@@ -12,8 +12,18 @@
 #include "lib/random.h"
 
 void swap_blocks(void *av, void *bv, int n) {
-    unsigned char tmp[512];
     unsigned char *a = static_cast<unsigned char *>(av), *b = static_cast<unsigned char *>(bv);
+    // Small elements (the usual shuffle of ints) byte by byte, without the
+    // calls to memcpy.
+    if (n <= 16) {
+        for (int i = 0; i < n; i++) {
+            const unsigned char t = a[i];
+            a[i] = b[i];
+            b[i] = t;
+        }
+        return;
+    }
+    unsigned char tmp[512];
     while (n > 0) {
         int chunk = n < 512 ? n : 512;
         std::memcpy(tmp, a, chunk);

@@ -169,26 +169,36 @@ void digest_seed(const unsigned char *seed, unsigned char *output) {
 
 }  // namespace
 
-unsigned int rng_bits(rng *r, int bits) {
-    if (bits <= 0) return 0;
-    uint32_t v = 0;
-    for (int n = 0; n < (bits - 1) / 8 + 1; n++) {
-        if (r->pos >= 20) {
-            for (int i = 0; i < 20; i++) {
-                if (r->seedbuf[i] != 0xff) {
-                    r->seedbuf[i]++;
-                    break;
-                }
-                r->seedbuf[i] = 0;
+namespace {
+
+// The next byte of the stream, digesting the next block when one is used up.
+inline uint32_t next_byte(rng *r) {
+    if (r->pos >= 20) {
+        for (int i = 0; i < 20; i++) {
+            if (r->seedbuf[i] != 0xff) {
+                r->seedbuf[i]++;
+                break;
             }
-            digest_seed(r->seedbuf, r->databuf);
-            r->pos = 0;
+            r->seedbuf[i] = 0;
         }
-        v = (v << 8) | r->databuf[r->pos++];
+        digest_seed(r->seedbuf, r->databuf);
+        r->pos = 0;
     }
+    return r->databuf[r->pos++];
+}
+
+// rng_bits for bits >= 1: whole bytes, the first the most significant, then
+// the low bits kept.
+inline uint32_t take_bits(rng *r, int bits) {
+    uint32_t v = 0;
+    for (int n = (bits - 1) / 8 + 1; n > 0; n--) v = (v << 8) | next_byte(r);
     if (bits < 32) v &= (static_cast<uint32_t>(1) << bits) - 1;
     return v;
 }
+
+}  // namespace
+
+unsigned int rng_bits(rng *r, int bits) { return bits <= 0 ? 0 : take_bits(r, bits); }
 
 int rng_below(rng *r, int limit) {
     // Limits outside the supported range would divide by zero or never end;
@@ -196,13 +206,12 @@ int rng_below(rng *r, int limit) {
     if (limit < 1) limit = 1;
     if (limit > (1 << 28) - 1) limit = (1 << 28) - 1;
     uint32_t lim = static_cast<uint32_t>(limit);
-    int bits = 1;
-    while ((lim >> bits) != 0) bits++;
-    bits += 3;
+    // The number of significant bits of lim (at least 1), plus three.
+    int bits = 32 - __builtin_clz(lim) + 3;
     uint32_t divisor = (static_cast<uint32_t>(1) << bits) / lim;
     uint32_t v;
     do {
-        v = rng_bits(r, bits);
+        v = take_bits(r, bits);
     } while (v >= lim * divisor);
     return static_cast<int>(v / divisor);
 }

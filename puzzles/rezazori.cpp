@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -179,6 +180,10 @@ struct placement {
     bool possible;
     int overlaps[6];  // the placements sharing a square with this one
     int noverlaps;
+    // Its own squares and the far squares of its overlaps: all that the
+    // stranded-square rules read about a placement.
+    int near[8];
+    int nnear;
 };
 
 // What the set analysis knows of one subset of a number's squares.
@@ -215,6 +220,15 @@ struct rezazori_solver {
     // and that count when each set analysis last found nothing for it
     // (what it finds depends only on those placements).
     std::vector<unsigned> changes, sets_idle[2];
+    // Rule-outs so far, the count when each square's placements (and each
+    // domino's) last lost one, and for the rules that look at one placement
+    // (or domino) at a time, the count when each last gave nothing (0: not
+    // since the numbers were loaded).  What such a rule finds depends only
+    // on the placements near it, so while those stay as they were it finds
+    // nothing again.
+    unsigned stamp;
+    std::vector<unsigned> square_stamp, domino_stamp;
+    std::vector<unsigned> stranded_idle, two_stranded_idle, conflicts_idle;
     int level;
 };
 
@@ -246,6 +260,9 @@ bool rule_out(rezazori_solver &s, int p) {
     placement &pl = s.placements[p];
     if (!pl.possible) return false;
     pl.possible = false;
+    s.stamp++;
+    s.square_stamp[pl.sq[0]] = s.square_stamp[pl.sq[1]] = s.stamp;
+    s.domino_stamp[pl.domino] = s.stamp;
     s.changes[s.squares[pl.sq[0]].number]++;
     s.changes[s.squares[pl.sq[1]].number]++;
     remove_from(s.dominoes[pl.domino], p);
@@ -310,6 +327,12 @@ bool rule_common_conflicts(rezazori_solver &s) {
         const std::vector<int> &list = s.dominoes[d];
         if (list.size() < 2) continue;
         const placement &first = s.placements[list[0]];
+        // What is read: the domino's placements, and which of the first
+        // one's overlaps are still possible.
+        const unsigned idle = s.conflicts_idle[d];
+        if (idle != 0 && s.domino_stamp[d] <= idle && s.square_stamp[first.sq[0]] <= idle &&
+            s.square_stamp[first.sq[1]] <= idle)
+            continue;
         int doomed[6], ndoomed = 0;
         for (int k = 0; k < first.noverlaps; k++) {
             const int c = first.overlaps[k];
@@ -320,8 +343,18 @@ bool rule_common_conflicts(rezazori_solver &s) {
             if (all) doomed[ndoomed++] = c;
         }
         for (int k = 0; k < ndoomed; k++) changed |= rule_out(s, doomed[k]);
+        if (ndoomed == 0) s.conflicts_idle[d] = s.stamp;
     }
     return changed;
+}
+
+// Whether none of placement p's near squares has lost a placement since
+// rule-out count `since` (0: always false).
+bool unchanged_since(const rezazori_solver &s, const placement &pl, unsigned since) {
+    if (since == 0) return false;
+    for (int k = 0; k < pl.nnear; k++)
+        if (s.square_stamp[pl.near[k]] > since) return false;
+    return true;
 }
 
 // Whether every possible placement at square r other than q has domino d
@@ -339,7 +372,7 @@ bool rule_stranded_neighbour(rezazori_solver &s) {
     bool changed = false;
     for (int p = 0; p < static_cast<int>(s.placements.size()); p++) {
         const placement &pl = s.placements[p];
-        if (!pl.possible) continue;
+        if (!pl.possible || unchanged_since(s, pl, s.stranded_idle[p])) continue;
         for (int k = 0; k < pl.noverlaps; k++) {
             const int q = pl.overlaps[k];
             const placement &ql = s.placements[q];
@@ -350,6 +383,7 @@ bool rule_stranded_neighbour(rezazori_solver &s) {
                 break;
             }
         }
+        if (pl.possible) s.stranded_idle[p] = s.stamp;
     }
     return changed;
 }
@@ -374,7 +408,7 @@ bool rule_two_stranded(rezazori_solver &s) {
     bool changed = false;
     for (int p = 0; p < static_cast<int>(s.placements.size()); p++) {
         const placement &pl = s.placements[p];
-        if (!pl.possible) continue;
+        if (!pl.possible || unchanged_since(s, pl, s.two_stranded_idle[p])) continue;
         // For each neighbouring placement q: its far square and the one
         // domino left there without q.
         int far[6], only[6];
@@ -399,7 +433,10 @@ bool rule_two_stranded(rezazori_solver &s) {
                 doomed = !meets;
             }
         }
-        if (doomed) changed |= rule_out(s, p);
+        if (doomed)
+            changed |= rule_out(s, p);
+        else
+            s.two_stranded_idle[p] = s.stamp;
     }
     return changed;
 }
@@ -674,6 +711,20 @@ const rule_entry RULES[] = {
 
 }  // namespace
 
+namespace {
+
+// No rule-outs yet: every rule that skips unchanged places looks at all.
+void reset_stamps(rezazori_solver *s) {
+    s->stamp = 1;
+    s->square_stamp.assign(static_cast<size_t>(s->nsquares), 0);
+    s->domino_stamp.assign(static_cast<size_t>(s->ntypes), 0);
+    s->stranded_idle.assign(s->placements.size(), 0);
+    s->two_stranded_idle.assign(s->placements.size(), 0);
+    s->conflicts_idle.assign(static_cast<size_t>(s->ntypes), 0);
+}
+
+}  // namespace
+
 rezazori_solver *rezazori_solver_new(int n) {
     rezazori_solver *s = new rezazori_solver;
     s->n = n;
@@ -704,6 +755,13 @@ rezazori_solver *rezazori_solver_new(int n) {
             for (int j = 0; j < q.nall; j++)
                 if (q.all[j] != p) pl.overlaps[pl.noverlaps++] = q.all[j];
         }
+        pl.nnear = 0;
+        pl.near[pl.nnear++] = pl.sq[0];
+        pl.near[pl.nnear++] = pl.sq[1];
+        for (int k = 0; k < pl.noverlaps; k++) {
+            const placement &ql = s->placements[pl.overlaps[k]];
+            pl.near[pl.nnear++] = covers(pl, ql.sq[0]) ? ql.sq[1] : ql.sq[0];
+        }
     }
     s->dominoes.assign(static_cast<size_t>(s->ntypes), std::vector<int>());
     s->loops = graphloop_new(s->nsquares);
@@ -712,6 +770,7 @@ rezazori_solver *rezazori_solver_new(int n) {
     s->level = 0;
     s->stop_below = 0;
     s->stopped = false;
+    reset_stamps(s);
     return s;
 }
 
@@ -739,6 +798,7 @@ void rezazori_solver_load(rezazori_solver *s, const int *numbers) {
     }
     s->level = 0;
     s->stopped = false;
+    reset_stamps(s);
     s->changes.assign(static_cast<size_t>(s->n) + 1, 0);
     for (std::vector<unsigned> &idle : s->sets_idle) idle.assign(static_cast<size_t>(s->n) + 1, ~0u);
 }
@@ -1049,17 +1109,19 @@ const char *status_text(const rezazori_state *s) {
 // fixed number of steps, and then the grading decides.
 struct second_layout_search {
     const rezazori_solver &s;
-    std::vector<char> covered, used, taken;  // taken: a placement no longer free
+    std::vector<uint64_t> open;  // the squares not yet covered, a bit each
+    std::vector<char> used, taken;  // taken: a placement no longer free
     std::vector<int> square_free, domino_free;  // free placements of each
     std::vector<int> undo;
     int found = 0, steps = 0;
     static const int STEP_LIMIT = 4000;
 
     explicit second_layout_search(const rezazori_solver &sv)
-        : s(sv), covered(static_cast<size_t>(sv.nsquares), 0),
+        : s(sv), open((static_cast<size_t>(sv.nsquares) + 63) / 64, 0),
           used(static_cast<size_t>(sv.ntypes), 0), taken(sv.placements.size(), 1),
           square_free(static_cast<size_t>(sv.nsquares), 0),
           domino_free(static_cast<size_t>(sv.ntypes), 0) {
+        for (int i = 0; i < sv.nsquares; i++) open[i / 64] |= uint64_t{1} << (i % 64);
         for (int p = 0; p < static_cast<int>(sv.placements.size()); p++) {
             const placement &pl = sv.placements[p];
             if (!pl.possible) continue;
@@ -1084,7 +1146,7 @@ struct second_layout_search {
     // any other placement.
     void lay(int p) {
         const placement &pl = s.placements[p];
-        covered[pl.sq[0]] = covered[pl.sq[1]] = 1;
+        for (int k = 0; k < 2; k++) open[pl.sq[k] / 64] &= ~(uint64_t{1} << (pl.sq[k] % 64));
         used[pl.domino] = 1;
         for (int k = 0; k < 2; k++) {
             const square &sq = s.squares[pl.sq[k]];
@@ -1104,7 +1166,7 @@ struct second_layout_search {
             domino_free[ql.domino]++;
         }
         const placement &pl = s.placements[p];
-        covered[pl.sq[0]] = covered[pl.sq[1]] = 0;
+        for (int k = 0; k < 2; k++) open[pl.sq[k] / 64] |= uint64_t{1} << (pl.sq[k] % 64);
         used[pl.domino] = 0;
     }
 
@@ -1115,16 +1177,18 @@ struct second_layout_search {
         int best_count = 1 << 30;
         const int *options = nullptr;
         int noptions = 0;
-        for (int i = 0; i < s.nsquares; i++) {
-            if (covered[i]) continue;
-            const int count = square_free[i];
-            if (count == 0) return true;
-            if (count < best_count) {
-                best_count = count;
-                options = s.squares[i].list;
-                noptions = s.squares[i].count;
+        // The open squares in order, lowest first.
+        for (size_t word = 0; word < open.size(); word++)
+            for (uint64_t bits = open[word]; bits != 0; bits &= bits - 1) {
+                const int i = static_cast<int>(word * 64) + __builtin_ctzll(bits);
+                const int count = square_free[i];
+                if (count == 0) return true;
+                if (count < best_count) {
+                    best_count = count;
+                    options = s.squares[i].list;
+                    noptions = s.squares[i].count;
+                }
             }
-        }
         if (!options) {
             found++;
             return true;
@@ -1285,9 +1349,11 @@ struct generator {
     // Whether a cell with number v would form, with a numbered neighbour
     // other than skip, a domino not yet present.
     bool adds_missing(int c, int v, int skip, const std::vector<char> &present) const {
-        int nb[4];
-        for (int k = neighbours(c, skip, nb) - 1; k >= 0; k--)
-            if (numbers[nb[k]] >= 0 && !present[domino_index(v, numbers[nb[k]])]) return true;
+        const int *nb = &around[4 * static_cast<size_t>(c)];
+        for (int j = 0; j < 4 && nb[j] >= 0; j++) {
+            const int u = numbers[nb[j]];
+            if (u >= 0 && nb[j] != skip && !present[domino_index(v, u)]) return true;
+        }
         return false;
     }
 
@@ -1325,15 +1391,19 @@ struct generator {
             for (int a = 0; a < b; a++) types.push_back(domino_index(a, b));
         shuffle_array(types.data(), static_cast<int>(types.size()), sizeof(int), rs);
 
+        // The tiles still without numbers, in their drawn order.
+        std::vector<int> open_tiles;
+        for (int t : order)
+            if (numbers[tiles[t].first] < 0) open_tiles.push_back(t);
+
         for (bool placed = true; placed && !types.empty();) {
             placed = false;
             for (size_t t = 0; t < types.size();) {
                 int lo, hi;
                 split(types[t], &lo, &hi);
                 bool taken = false;
-                for (size_t k = 0; k < order.size() && !taken; k++) {
-                    const std::pair<int, int> d = tiles[order[k]];
-                    if (numbers[d.first] >= 0) continue;
+                for (size_t k = 0; k < open_tiles.size() && !taken; k++) {
+                    const std::pair<int, int> d = tiles[open_tiles[k]];
                     const int r = static_cast<int>(rng_below(rs, 2));
                     for (int o = 0; o < 2; o++) {
                         const int side = o == 0 ? r : 1 - r;
@@ -1349,6 +1419,7 @@ struct generator {
                             break;
                         }
                     }
+                    if (taken) open_tiles.erase(open_tiles.begin() + static_cast<std::ptrdiff_t>(k));
                 }
                 if (taken) {
                     types.erase(types.begin() + static_cast<std::ptrdiff_t>(t));

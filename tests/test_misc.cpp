@@ -37,6 +37,19 @@ TEST(Misc, SwapBlocksAcrossChunks) {
     EXPECT_EQ(a, b0);
 }
 
+TEST(Misc, SwapBlocksSmallSizesSwapOnlyTheirBytes) {
+    for (int n : {1, 4, 8, 15, 16, 17, 33}) {
+        std::vector<unsigned char> a(40), b(40);
+        for (int i = 0; i < 40; i++) a[i] = static_cast<unsigned char>(i), b[i] = static_cast<unsigned char>(100 + i);
+        auto a0 = a, b0 = b;
+        swap_blocks(a.data(), b.data(), n);
+        for (int i = 0; i < 40; i++) {
+            EXPECT_EQ(a[i], i < n ? b0[i] : a0[i]) << n << " " << i;
+            EXPECT_EQ(b[i], i < n ? a0[i] : b0[i]) << n << " " << i;
+        }
+    }
+}
+
 TEST(Misc, CursorStepClampsOrWraps) {
     struct {
         int button, x, y;
