@@ -427,13 +427,44 @@ void load_layout(crossnum_board *b, const std::string &text) {
 
 void crossnum_board_load(crossnum_board *b, const std::string &text) {
     load_layout(b, text);
-    crossnum_board_reset(b);
-    for (int i = 0; i < b->n * b->n; i++)
-        if (crossnum_cell *c = cell_at(b, i)) {
-            const int v = number_in(b, text, i);
-            if (v >= 1 && v <= CROSSNUM_MAX_NUMBER) crossnum_cell_set(c, v);
-        }
-    crossnum_set_sums(b);
+    // The state that emptying the board and placing the text's numbers one
+    // by one leaves, made directly: each run's free set and counts from the
+    // numbers in it, each cell's possible set its allowed numbers less those
+    // of the other cells of its runs (a number twice in a run is also taken
+    // from the cells that hold it).
+    for (auto &c : b->cells) {
+        if (!c) continue;
+        const int v = number_in(b, text, c->index);
+        c->value = static_cast<int8_t>(v >= 1 && v <= CROSSNUM_MAX_NUMBER ? v : -1);
+    }
+    for (auto &r : b->runs) {
+        int used = 0, twice = 0, sum = 0, placed = 0;
+        for (const crossnum_cell *c : r->cells)
+            if (c->value >= 1) {
+                twice |= used & bit(c->value);
+                used |= bit(c->value);
+                sum += c->value;
+                placed++;
+            }
+        r->free = ALL_NUMBERS & ~used;
+        r->mark = 0;
+        r->remainder = r->sum - sum;
+        r->sum = sum;
+        r->unknown = r->length - placed;
+        r->version++;
+        r->count_valid = false;
+        r->repeated = twice;
+    }
+    for (auto &c : b->cells) {
+        if (!c) continue;
+        int p = c->allowed;
+        for (int d = 0; d < 2; d++)
+            if (const crossnum_run *r = c->run[d]) {
+                const int others = (~r->free & ALL_NUMBERS & ~bit(c->value)) | (r->repeated & bit(c->value));
+                p &= ~others;
+            }
+        c->possible = p;
+    }
 }
 
 namespace {
