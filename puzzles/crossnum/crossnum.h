@@ -140,6 +140,12 @@ struct crossnum_board {
         int best = 0, best_steps = 0;
         float effort = 0.0f, target = 0.0f;
     } accept;
+    // The generator's last layout check: the white cells as bits of the
+    // inner index, and whether the layout passed.
+    struct layout_check {
+        bool valid = false, ok = false;
+        uint64_t pattern[3] = {0, 0, 0};
+    } last_layout;
 };
 
 crossnum_board *crossnum_board_new(const crossnum_params *p);

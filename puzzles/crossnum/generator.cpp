@@ -557,6 +557,23 @@ void set_stop(crossnum_board *b) {
     }
 }
 
+// The layout rules hold or fail by the white cells alone (the runs are
+// their stretches): the last pattern checked and its answer stand for the
+// candidates that keep the layout, most of them.
+bool layout_ok_cached(crossnum_board *b) {
+    const int n = b->n;
+    if (n * n > 192) return crossnum_layout_ok(b);
+    uint64_t pattern[3] = {0, 0, 0};
+    for (int i = 0; i < n * n; i++)
+        if (cell_at(b, i)) pattern[i / 64] |= static_cast<uint64_t>(1) << (i % 64);
+    crossnum_board::layout_check &l = b->last_layout;
+    if (l.valid && std::equal(pattern, pattern + 3, l.pattern)) return l.ok;
+    l.ok = crossnum_layout_ok(b);
+    std::copy(pattern, pattern + 3, l.pattern);
+    l.valid = true;
+    return l.ok;
+}
+
 }  // namespace
 
 void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *score, int *steps) {
@@ -587,7 +604,7 @@ void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *sco
         b->repeats = 0;
         sets_ok = !crossnum_sets_repeat(b);
     }
-    if (!crossnum_layout_ok(b)) {
+    if (!layout_ok_cached(b)) {
         *score = -1;
     } else if (b->stage == 1) {
         crossnum_board_reset(b);
