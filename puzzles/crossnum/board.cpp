@@ -619,9 +619,11 @@ void crossnum_write_solution(crossnum_board *b) {
     const int n = b->n, w = n + 1;
     b->text.assign(static_cast<size_t>(w) * w + 1, '\\');
     b->text[0] = 'S';
-    for (int i = 0; i < n * n; i++) {
-        const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get();
-        if (c) b->text[static_cast<size_t>(1 + (i / n + 1) * w + (i % n + 1))] = static_cast<char>('0' + c->value);
+    for (int y = 0, i = 0; y < n; y++) {
+        char *row = &b->text[static_cast<size_t>(1 + (y + 1) * w + 1)];
+        for (int x = 0; x < n; x++, i++)
+            if (const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get())
+                row[x] = static_cast<char>('0' + c->value);
     }
 }
 
