@@ -338,6 +338,20 @@ __attribute__((always_inline)) inline void range_of(int free, int remainder, int
     *hi_out = r[0] ? r[1] : -1;
 }
 
+// The range of one unknown cell of x, kept with x while its free set,
+// remainder and unknown count stay as they were: crossing runs ask for it
+// again and again between changes to x.
+inline void crossing_range(crossnum_run *x, int *lo_out, int *hi_out) {
+    if (x->range_free != x->free || x->range_remainder != x->remainder || x->range_unknown != x->unknown) {
+        range_of(x->free, x->remainder, x->unknown, &x->range_lo, &x->range_hi);
+        x->range_free = x->free;
+        x->range_remainder = x->remainder;
+        x->range_unknown = x->unknown;
+    }
+    *lo_out = x->range_lo;
+    *hi_out = x->range_hi;
+}
+
 }  // namespace
 
 void crossnum_run_range(int free, int remainder, int k, int *lo_out, int *hi_out) {
@@ -351,9 +365,9 @@ void crossnum_fill_prepare(crossnum_run *r) {
     for (crossnum_cell *c : r->cells) {
         if (c->value >= 0) continue;
         r->todo.push_back(c);
-        const crossnum_run *x = c->run[1 - r->direction];
+        crossnum_run *x = c->run[1 - r->direction];
         int a = 1, b = CROSSNUM_MAX_NUMBER;
-        if (x) range_of(x->free, x->remainder, x->unknown, &a, &b);
+        if (x) crossing_range(x, &a, &b);
         r->lo.push_back(a);
         r->hi.push_back(b);
     }
@@ -546,9 +560,9 @@ int crossnum_count_fills(crossnum_run *r, int limit) {
     for (const crossnum_cell *c : r->cells) {
         if (c->value >= 0) continue;
         if (f.k == CROSSNUM_MAX_NUMBER) return 0;  // more unknown cells than numbers
-        const crossnum_run *x = c->run[1 - r->direction];
+        crossnum_run *x = c->run[1 - r->direction];
         int a = 1, z = CROSSNUM_MAX_NUMBER;
-        if (x) range_of(x->free, x->remainder, x->unknown, &a, &z);
+        if (x) crossing_range(x, &a, &z);
         // The numbers a to z as a set.
         a = std::max(a, 1);
         z = std::min(z, static_cast<int>(CROSSNUM_MAX_NUMBER));
@@ -605,9 +619,11 @@ void crossnum_write_solution(crossnum_board *b) {
     const int n = b->n, w = n + 1;
     b->text.assign(static_cast<size_t>(w) * w + 1, '\\');
     b->text[0] = 'S';
-    for (int i = 0; i < n * n; i++) {
-        const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get();
-        if (c) b->text[static_cast<size_t>(1 + (i / n + 1) * w + (i % n + 1))] = static_cast<char>('0' + c->value);
+    for (int y = 0, i = 0; y < n; y++) {
+        char *row = &b->text[static_cast<size_t>(1 + (y + 1) * w + 1)];
+        for (int x = 0; x < n; x++, i++)
+            if (const crossnum_cell *c = b->cells[static_cast<size_t>(i)].get())
+                row[x] = static_cast<char>('0' + c->value);
     }
 }
 

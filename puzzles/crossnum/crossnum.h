@@ -91,6 +91,7 @@ struct crossnum_run {
     int unknown;     // cells still unknown
     int mark;        // 0 untouched; 1 assigned by the search; 2, 4 the layout's flood
     int slot;        // its place in the board's list, where the generator needs it
+    int repeated = 0;  // numbers held by two of its cells, as the last loading found them
     // One assignment in progress: the unknown cells in run order, with each
     // position's current number, upper bound, and the range its crossing
     // run allows.
@@ -101,6 +102,10 @@ struct crossnum_run {
     // possible sets and limits).  The last count of its assignments stands
     // while the version it was made at does.
     unsigned version = 0;
+    // The range of numbers one of its unknown cells can take, as last
+    // looked up, and the free set, remainder and unknown count it was
+    // looked up for (range_free -1: none yet).
+    int range_free = -1, range_remainder = 0, range_unknown = 0, range_lo = 0, range_hi = -1;
     bool count_valid = false;
     unsigned count_version = 0;
     int count_found = 0, count_limit = 0;
@@ -135,6 +140,12 @@ struct crossnum_board {
         int best = 0, best_steps = 0;
         float effort = 0.0f, target = 0.0f;
     } accept;
+    // The generator's last layout check: the white cells as bits of the
+    // inner index, and whether the layout passed.
+    struct layout_check {
+        bool valid = false, ok = false;
+        uint64_t pattern[3] = {0, 0, 0};
+    } last_layout;
 };
 
 crossnum_board *crossnum_board_new(const crossnum_params *p);

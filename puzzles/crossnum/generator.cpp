@@ -427,13 +427,44 @@ void load_layout(crossnum_board *b, const std::string &text) {
 
 void crossnum_board_load(crossnum_board *b, const std::string &text) {
     load_layout(b, text);
-    crossnum_board_reset(b);
-    for (int i = 0; i < b->n * b->n; i++)
-        if (crossnum_cell *c = cell_at(b, i)) {
-            const int v = number_in(b, text, i);
-            if (v >= 1 && v <= CROSSNUM_MAX_NUMBER) crossnum_cell_set(c, v);
-        }
-    crossnum_set_sums(b);
+    // The state that emptying the board and placing the text's numbers one
+    // by one leaves, made directly: each run's free set and counts from the
+    // numbers in it, each cell's possible set its allowed numbers less those
+    // of the other cells of its runs (a number twice in a run is also taken
+    // from the cells that hold it).
+    for (auto &c : b->cells) {
+        if (!c) continue;
+        const int v = number_in(b, text, c->index);
+        c->value = static_cast<int8_t>(v >= 1 && v <= CROSSNUM_MAX_NUMBER ? v : -1);
+    }
+    for (auto &r : b->runs) {
+        int used = 0, twice = 0, sum = 0, placed = 0;
+        for (const crossnum_cell *c : r->cells)
+            if (c->value >= 1) {
+                twice |= used & bit(c->value);
+                used |= bit(c->value);
+                sum += c->value;
+                placed++;
+            }
+        r->free = ALL_NUMBERS & ~used;
+        r->mark = 0;
+        r->remainder = r->sum - sum;
+        r->sum = sum;
+        r->unknown = r->length - placed;
+        r->version++;
+        r->count_valid = false;
+        r->repeated = twice;
+    }
+    for (auto &c : b->cells) {
+        if (!c) continue;
+        int p = c->allowed;
+        for (int d = 0; d < 2; d++)
+            if (const crossnum_run *r = c->run[d]) {
+                const int others = (~r->free & ALL_NUMBERS & ~bit(c->value)) | (r->repeated & bit(c->value));
+                p &= ~others;
+            }
+        c->possible = p;
+    }
 }
 
 namespace {
@@ -526,6 +557,23 @@ void set_stop(crossnum_board *b) {
     }
 }
 
+// The layout rules hold or fail by the white cells alone (the runs are
+// their stretches): the last pattern checked and its answer stand for the
+// candidates that keep the layout, most of them.
+bool layout_ok_cached(crossnum_board *b) {
+    const int n = b->n;
+    if (n * n > 192) return crossnum_layout_ok(b);
+    uint64_t pattern[3] = {0, 0, 0};
+    for (int i = 0; i < n * n; i++)
+        if (cell_at(b, i)) pattern[i / 64] |= static_cast<uint64_t>(1) << (i % 64);
+    crossnum_board::layout_check &l = b->last_layout;
+    if (l.valid && std::equal(pattern, pattern + 3, l.pattern)) return l.ok;
+    l.ok = crossnum_layout_ok(b);
+    std::copy(pattern, pattern + 3, l.pattern);
+    l.valid = true;
+    return l.ok;
+}
+
 }  // namespace
 
 void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *score, int *steps) {
@@ -556,7 +604,7 @@ void crossnum_rate(crossnum_board *b, const std::string &text, int cap, int *sco
         b->repeats = 0;
         sets_ok = !crossnum_sets_repeat(b);
     }
-    if (!crossnum_layout_ok(b)) {
+    if (!layout_ok_cached(b)) {
         *score = -1;
     } else if (b->stage == 1) {
         crossnum_board_reset(b);
